@@ -1,0 +1,2 @@
+// The viewer's entry point (the driver lands with the viewer).
+int main() { return 0; }

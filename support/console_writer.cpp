@@ -1,0 +1,278 @@
+// The console rules: writing, wrapping and scrolling, number formats, the line editor and the
+// two sudden ends (Ctrl-Break and console failure).
+#include "support/console_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace velt {
+
+namespace {
+
+constexpr uint8_t kBackspace = 0x08;
+constexpr uint8_t kBell = 0x07;
+constexpr uint8_t kEnter = 0x0D;
+constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kCtrlA = 0x01;
+constexpr uint8_t kCtrlD = 0x04;
+constexpr uint8_t kCtrlF = 0x06;
+constexpr uint8_t kCtrlS = 0x13;
+
+void WritePadded(ConsoleWriter& console, const std::string& text, int width) {
+  console.WriteText(std::string_view(text), width);
+}
+
+}  // namespace
+
+ConsoleWriter::ConsoleWriter(TextScreen& screen, Display& display, ProgramEnd& end)
+    : screen_(screen), display_(display), end_(end) {}
+
+void ConsoleWriter::CheckBreak() {
+  if (display_.TakeBreak()) BreakEnd();
+}
+
+void ConsoleWriter::BreakEnd() {
+  display_.FlushKeys();
+  PutChar('^');
+  PutChar('C');
+  NextRow();
+  if (!display_.Show(screen_)) RuntimeError(kRuntimeErrorOutput, "screen output");
+  end_.End(kBreakExitCode);
+  std::abort();  // an end never returns
+}
+
+void ConsoleWriter::RuntimeError(int number, std::string_view location) {
+  std::string line = "Runtime error " + std::to_string(number) + " at " + std::string(location) + ".";
+  for (char c : line) PutChar(static_cast<uint8_t>(c));
+  NextRow();
+  if (!display_.Show(screen_)) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  end_.End(number);
+  std::abort();  // an end never returns
+}
+
+void ConsoleWriter::NextRow() {
+  int row = screen_.CursorRow();
+  if (row >= kScreenRows) {
+    screen_.ScrollUp();
+    screen_.SetCursor(1, kScreenRows);
+  } else {
+    screen_.SetCursor(1, row + 1);
+  }
+}
+
+void ConsoleWriter::PutChar(uint8_t c) {
+  int column = screen_.CursorColumn();
+  int row = screen_.CursorRow();
+  switch (c) {
+    case kBell:
+      display_.Beep();
+      return;
+    case kBackspace:
+      if (column > 1) screen_.SetCursor(column - 1, row);
+      return;
+    case kEnter:  // carriage return
+      screen_.SetCursor(1, row);
+      return;
+    case '\n':  // line feed: down one row, same column
+      if (row >= kScreenRows) {
+        screen_.ScrollUp();
+      } else {
+        screen_.SetCursor(column, row + 1);
+      }
+      return;
+    default:
+      break;
+  }
+  screen_.Put(column, row, c);
+  if (column >= kScreenColumns) {
+    NextRow();
+  } else {
+    screen_.SetCursor(column + 1, row);
+  }
+}
+
+void ConsoleWriter::ClearScreen() {
+  CheckBreak();
+  screen_.Fill(' ');
+  screen_.SetCursor(1, 1);
+}
+
+void ConsoleWriter::MoveCursor(int column, int row) {
+  CheckBreak();
+  screen_.SetCursor(column, row);
+}
+
+void ConsoleWriter::WriteText(const ShortString& text, int width) { WriteText(text.View(), width); }
+
+void ConsoleWriter::WriteText(std::string_view text, int width) {
+  CheckBreak();
+  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) PutChar(' ');
+  for (char c : text) PutChar(static_cast<uint8_t>(c));
+}
+
+void ConsoleWriter::WriteInteger(int32_t value, int width) {
+  WritePadded(*this, std::to_string(value), width);
+}
+
+std::string ConsoleWriter::FormatReal(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 40) decimals = 40;
+  const bool negative = std::signbit(value);
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return negative ? "-INF" : "INF";
+  const double magnitude = std::fabs(value);
+
+  // The stored value expanded to 18 significant digits: digits[0..17] with the decimal point
+  // after `point` digits (point may be 0 or negative for values below 0.1).
+  std::string digits;
+  int point = 1;
+  if (magnitude == 0.0) {
+    digits = "0";
+  } else {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17e", magnitude);
+    std::string text(buffer);
+    size_t e = text.find('e');
+    digits = text.substr(0, 1) + text.substr(2, e - 2);
+    point = std::stoi(text.substr(e + 1)) + 1;
+  }
+  if (point < 1) {
+    digits.insert(0, static_cast<size_t>(1 - point), '0');
+    point = 1;
+  }
+  const size_t keep = static_cast<size_t>(point + decimals);
+  if (digits.size() < keep + 1) digits.append(keep + 1 - digits.size(), '0');
+
+  std::string kept = digits.substr(0, keep);
+  if (digits[keep] >= '5') {
+    bool carry = true;
+    for (size_t i = kept.size(); carry && i > 0; --i) {
+      if (kept[i - 1] == '9') {
+        kept[i - 1] = '0';
+      } else {
+        ++kept[i - 1];
+        carry = false;
+      }
+    }
+    if (carry) {
+      kept.insert(0, 1, '1');
+      ++point;
+    }
+  }
+  std::string whole = kept.substr(0, static_cast<size_t>(point));
+  size_t first = whole.find_first_not_of('0');
+  whole = (first == std::string::npos) ? "0" : whole.substr(first);
+  std::string result = negative ? "-" : "";
+  result += whole;
+  if (decimals > 0) {
+    result += '.';
+    result += kept.substr(static_cast<size_t>(point));
+  }
+  return result;
+}
+
+void ConsoleWriter::WriteReal(double value, int width, int decimals) {
+  WritePadded(*this, FormatReal(value, decimals), width);
+}
+
+void ConsoleWriter::EndLine() {
+  CheckBreak();
+  NextRow();
+}
+
+void ConsoleWriter::Flush() {
+  if (!display_.Show(screen_)) RuntimeError(kRuntimeErrorOutput, "screen output");
+}
+
+KeyEvent ConsoleWriter::WaitKey() {
+  CheckBreak();
+  Flush();
+  KeyEvent key;
+  switch (display_.ReadKey(&key)) {
+    case KeyRead::kKey:
+      return key;
+    case KeyRead::kBreak:
+      BreakEnd();
+    case KeyRead::kFailed:
+      break;
+  }
+  RuntimeError(kRuntimeErrorInput, "keyboard input");
+}
+
+uint8_t ConsoleWriter::ReadKeyCode() {
+  if (pending_scan_ >= 0) {
+    CheckBreak();
+    uint8_t scan = static_cast<uint8_t>(pending_scan_);
+    pending_scan_ = -1;
+    return scan;
+  }
+  KeyEvent key = WaitKey();
+  if (key.code == 0) pending_scan_ = key.scan;
+  return key.code;
+}
+
+bool ConsoleWriter::KeyWaiting() {
+  CheckBreak();
+  if (pending_scan_ >= 0) return true;
+  bool waiting = display_.KeyWaiting();
+  CheckBreak();
+  return waiting;
+}
+
+void ConsoleWriter::EraseLast() {
+  // Steps back over the last echoed character, to the row above when it stood in column 80.
+  int column = screen_.CursorColumn();
+  int row = screen_.CursorRow();
+  if (column > 1) {
+    --column;
+  } else if (row > 1) {
+    column = kScreenColumns;
+    --row;
+  } else {
+    return;
+  }
+  screen_.Put(column, row, ' ');
+  screen_.SetCursor(column, row);
+}
+
+ShortString ConsoleWriter::ReadLine(int capacity) {
+  ShortString line(std::string_view(), kLineInputLimit);
+  for (;;) {
+    uint8_t code = ReadKeyCode();
+    if (code == 0) {
+      ReadKeyCode();  // an extended key's scan code; extended keys are ignored
+      continue;
+    }
+    if (code == kEnter) break;
+    if (code == kBackspace || code == kCtrlS) {
+      if (!line.Empty()) {
+        line.DropLast();
+        EraseLast();
+      }
+    } else if (code == kEscape || code == kCtrlA) {
+      while (!line.Empty()) {
+        line.DropLast();
+        EraseLast();
+      }
+    } else if (code == kCtrlD || code == kCtrlF) {
+      int last = (code == kCtrlD) ? line.Length() + 1 : previous_line_.Length();
+      while (line.Length() < last && line.Length() < previous_line_.Length()) {
+        uint8_t c = previous_line_.At(line.Length());
+        if (!line.Append(c)) break;
+        PutChar(c);
+      }
+    } else if (code >= 0x20) {
+      if (line.Append(code)) PutChar(code);
+    }
+    // other control keys, Ctrl-Z among them, are ignored
+  }
+  NextRow();
+  previous_line_ = line;
+  return line.WithCapacity(capacity);
+}
+
+}  // namespace velt

@@ -1,0 +1,73 @@
+// The console writer: every screen write and key read of the program passes through it. It
+// holds every rule of the 80 x 25 text console (wrapping after column 80, scrolling at row 25,
+// the integer and fixed-point formats, the line editor, the Ctrl-Break and runtime-error ends)
+// and changes only the screen model; the display shows the model when the program waits.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/exit_hooks.h"
+#include "platform/text_screen.h"
+#include "support/short_string.h"
+
+namespace velt {
+
+// Runtime error numbers of console failures (the process exit codes).
+inline constexpr int kRuntimeErrorInput = 100;   // keyboard input failed
+inline constexpr int kRuntimeErrorOutput = 101;  // screen output failed
+inline constexpr int kRuntimeErrorNoConsole = 102;  // no terminal to run on
+inline constexpr int kBreakExitCode = 255;
+
+// The most characters ReadLine lets be typed.
+inline constexpr int kLineInputLimit = 126;
+
+class ConsoleWriter {
+ public:
+  ConsoleWriter(TextScreen& screen, Display& display, ProgramEnd& end);
+
+  void ClearScreen();
+  // A column outside 1 to 80 or a row outside 1 to 25 leaves the cursor where it is.
+  void MoveCursor(int column, int row);
+  // The text right-aligned in `width` with leading blanks; a longer text is written whole.
+  void WriteText(const ShortString& text, int width = 0);
+  void WriteText(std::string_view text, int width = 0);
+  void WriteText(const char* text, int width = 0) { WriteText(std::string_view(text), width); }
+  void WriteInteger(int32_t value, int width = 0);
+  // Fixed notation with `decimals` digits after the point, rounded half away from zero on
+  // the value's 18 significant digits; right-aligned in `width`.
+  void WriteReal(double value, int width, int decimals);
+  void EndLine();
+  // One edited line from the keyboard, echoed at the cursor, cut to `capacity`.
+  ShortString ReadLine(int capacity = ShortString::kMaxCapacity);
+  // One key: a character, or 0 and then (at the next call) the scan code of an extended key.
+  uint8_t ReadKeyCode();
+  bool KeyWaiting();
+
+  // Shows the model now (before a child program runs, and at the end of the run).
+  void Flush();
+  // Ends the run on a console failure: "Runtime error N at LOCATION." and exit code N.
+  [[noreturn]] void RuntimeError(int number, std::string_view location);
+
+  // The text of a fixed-notation number, without the width's filling.
+  static std::string FormatReal(double value, int decimals);
+
+  TextScreen& Screen() { return screen_; }
+
+ private:
+  void CheckBreak();
+  [[noreturn]] void BreakEnd();
+  void PutChar(uint8_t c);
+  void NextRow();
+  void EraseLast();
+  KeyEvent WaitKey();
+
+  TextScreen& screen_;
+  Display& display_;
+  ProgramEnd& end_;
+  int pending_scan_ = -1;
+  ShortString previous_line_;
+};
+
+}  // namespace velt

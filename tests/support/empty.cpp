@@ -1,0 +1,2 @@
+// Keeps a library non-empty while its folder has no source of its own.
+// It holds nothing.

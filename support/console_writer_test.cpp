@@ -1,0 +1,295 @@
+// Tests of the console rules: wrapping, scrolling, number formats, the line editor and the
+// Ctrl-Break and console-failure ends, on the virtual display.
+#include "support/console_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/virtual_display.h"
+#include "tests/support/test_end.h"
+
+namespace velt {
+namespace {
+
+using testing::ProgramEnded;
+using testing::TestEnd;
+
+class ConsoleWriterTest : public ::testing::Test {
+ protected:
+  std::string Row(int row) const {
+    std::string text(screen_.Row(row));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  // Runs `body` and returns the exit code it ended with, or -1 when it returned.
+  template <typename Body>
+  int EndCode(Body body) {
+    try {
+      body();
+    } catch (const ProgramEnded& ended) {
+      return ended.code;
+    }
+    return -1;
+  }
+
+  TextScreen screen_;
+  VirtualDisplay display_;
+  TestEnd end_;
+  ConsoleWriter console_{screen_, display_, end_};
+};
+
+struct RealCase {
+  double value;
+  int width;
+  int decimals;
+  const char* text;
+};
+
+TEST(ConsoleWriterFormat, WriteRealRoundsHalfAwayFromZeroOnEighteenDigits) {
+  const RealCase kCases[] = {
+      {3.14159, 8, 3, "   3.142"},
+      {-12.5, 6, 1, " -12.5"},
+      {987.5, 3, 1, "987.5"},  // wider than its field: written whole
+      {1.25, 0, 1, "1.3"},
+      {-0.026, 0, 1, "-0.0"},
+      {0.0, 0, 3, "0.000"},
+      {0.25, 0, 1, "0.3"},
+      {0.0625, 0, 3, "0.063"},
+      {static_cast<double>(2.45f), 0, 1, "2.5"},  // 2.4500000477
+      {static_cast<double>(0.35f), 0, 1, "0.3"},  // 0.3499999940
+      {-0.0004, 0, 3, "-0.000"},  // the sign follows the value
+      {-0.0, 0, 3, "-0.000"},
+      {9.9996, 0, 3, "10.000"},  // the carry reaches a new digit
+      {99.95, 7, 1, "  100.0"},  // 99.950000000000003 rounds up
+      {0.5, 0, 0, "1"},
+      {31249.96875, 8, 3, "31249.969"},
+      {-1562.5, 8, 1, " -1562.5"},
+      {3.99875, 0, 1, "4.0"},
+      {1e20, 0, 1, "100000000000000000000.0"},
+  };
+  for (const RealCase& c : kCases) {
+    std::string text = ConsoleWriter::FormatReal(c.value, c.decimals);
+    std::string padded = std::string(static_cast<size_t>(std::max(0, c.width - static_cast<int>(text.size()))), ' ') + text;
+    EXPECT_EQ(padded, c.text) << c.value << " in " << c.width << "." << c.decimals;
+  }
+}
+
+TEST_F(ConsoleWriterTest, WriteIntegerRightAlignsAndNeverCuts) {
+  console_.WriteInteger(-42, 5);
+  console_.WriteText("|");
+  console_.WriteInteger(123, 2);
+  console_.WriteText("|");
+  console_.WriteInteger(0, 0);
+  console_.WriteText("|");
+  console_.WriteInteger(INT32_MIN, 0);
+  EXPECT_EQ(Row(1), "  -42|123|0|-2147483648");
+}
+
+TEST_F(ConsoleWriterTest, WriteRealUsesTheWidth) {
+  console_.WriteReal(3.14159, 8, 3);
+  EXPECT_EQ(Row(1), "   3.142");
+  EXPECT_EQ(screen_.CursorColumn(), 9);
+}
+
+TEST_F(ConsoleWriterTest, WriteTextPadsOnTheLeftOnly) {
+  console_.WriteText("AB", 5);
+  console_.WriteText("CDEF", 2);
+  EXPECT_EQ(Row(1), "   ABCDEF");
+}
+
+TEST_F(ConsoleWriterTest, SeventyNineCharactersTakeOneRowEightyTakeTwo) {
+  console_.WriteText(std::string(79, 'x'));
+  console_.EndLine();
+  EXPECT_EQ(screen_.CursorRow(), 2);
+  console_.WriteText(std::string(80, 'y'));
+  EXPECT_EQ(screen_.CursorRow(), 3);  // wrapped right after column 80
+  EXPECT_EQ(screen_.CursorColumn(), 1);
+  console_.EndLine();
+  EXPECT_EQ(screen_.CursorRow(), 4);  // so row 3 stays empty
+  EXPECT_EQ(Row(3), "");
+}
+
+TEST_F(ConsoleWriterTest, TwentySixLineEndsScrollTwoRowsOff) {
+  console_.ClearScreen();
+  for (int line = 1; line <= 26; ++line) {
+    console_.WriteText("L" + std::to_string(line));
+    console_.EndLine();
+  }
+  EXPECT_EQ(screen_.CursorRow(), 25);
+  EXPECT_EQ(screen_.CursorColumn(), 1);
+  EXPECT_EQ(Row(1), "L3");  // the rows of the first two line ends went off the top
+  EXPECT_EQ(Row(24), "L26");
+  EXPECT_EQ(Row(25), "");
+}
+
+TEST_F(ConsoleWriterTest, WrappingOnTheBottomRowScrolls) {
+  console_.MoveCursor(75, 25);
+  console_.WriteText("0123456789");
+  EXPECT_EQ(Row(24), std::string(74, ' ') + "012345");
+  EXPECT_EQ(Row(25), "6789");
+  EXPECT_EQ(screen_.CursorColumn(), 5);
+  EXPECT_EQ(screen_.CursorRow(), 25);
+}
+
+TEST_F(ConsoleWriterTest, MoveCursorOutsideTheScreenDoesNothing) {
+  console_.MoveCursor(10, 5);
+  const int kBad[][2] = {{1, 26}, {0, 1}, {81, 1}, {1, 0}, {-3, -3}};
+  for (const auto& position : kBad) {
+    console_.MoveCursor(position[0], position[1]);
+    EXPECT_EQ(screen_.CursorColumn(), 10);
+    EXPECT_EQ(screen_.CursorRow(), 5);
+  }
+  console_.MoveCursor(80, 25);
+  EXPECT_EQ(screen_.CursorColumn(), 80);
+}
+
+TEST_F(ConsoleWriterTest, ClearScreenBlanksAndHomes) {
+  console_.WriteText("junk");
+  console_.MoveCursor(40, 20);
+  console_.ClearScreen();
+  EXPECT_EQ(PictureText(screen_), std::string(25, '\n'));
+  EXPECT_EQ(screen_.CursorColumn(), 1);
+  EXPECT_EQ(screen_.CursorRow(), 1);
+}
+
+TEST_F(ConsoleWriterTest, BackspaceAndBellCharacters) {
+  console_.WriteText("AB\bC");
+  EXPECT_EQ(Row(1), "AC");
+  console_.MoveCursor(1, 2);
+  console_.WriteText("\b\aX");
+  EXPECT_EQ(Row(2), "X");  // not past column 1
+  EXPECT_EQ(display_.BeepCount(), 1);
+}
+
+TEST_F(ConsoleWriterTest, ReadLineEchoesAndEndsWithALineEnd) {
+  display_.PushText("abc\r");
+  console_.MoveCursor(46, 25);
+  ShortString line = console_.ReadLine();
+  EXPECT_EQ(line.Str(), "abc");
+  EXPECT_EQ(Row(24), std::string(45, ' ') + "abc");  // Enter on row 25 scrolled
+  EXPECT_EQ(screen_.CursorRow(), 25);
+  EXPECT_EQ(screen_.CursorColumn(), 1);
+  EXPECT_GE(display_.ShowCount(), 1);  // shown before waiting
+}
+
+struct EditCase {
+  const char* name;
+  std::string keys;  // the second line's keys; the first line typed was "HELLO"
+  const char* line;
+  const char* row;  // what row 2 shows
+};
+
+TEST_F(ConsoleWriterTest, ReadLineEditing) {
+  const EditCase kCases[] = {
+      {"backspace", "AB\bC\r", "AC", "AC"},
+      {"ctrl-s", "AB\x13\r", "A", "A"},
+      {"backspace on empty", "\b\bA\r", "A", "A"},
+      {"escape", "ABC\x1b" "D\r", "D", "D"},
+      {"ctrl-a", "ABC\x01\r", "", ""},
+      {"ctrl-d one by one", "\x04\x04\r", "HE", "HE"},
+      {"ctrl-d at position", "XY\x04\r", "XYL", "XYL"},
+      {"ctrl-f rest", "H\x06\r", "HELLO", "HELLO"},
+      {"ctrl-f past the end", "HELLO!\x06\x04\r", "HELLO!", "HELLO!"},
+      {"other controls ignored", "A\x1a\x02\x09\x10" "B\r", "AB", "AB"},
+      {"high codes typed", "\x84\xff\r", "\x84\xff", "\x84\xff"},
+  };
+  for (const EditCase& c : kCases) {
+    TextScreen screen;
+    VirtualDisplay display;
+    TestEnd end;
+    ConsoleWriter console(screen, display, end);
+    display.PushText("HELLO\r");
+    display.PushText(c.keys);
+    EXPECT_EQ(console.ReadLine().Str(), "HELLO");
+    EXPECT_EQ(console.ReadLine().Str(), c.line) << c.name;
+    std::string row(screen.Row(2));
+    EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), c.row) << c.name;
+  }
+}
+
+TEST_F(ConsoleWriterTest, ReadLineIgnoresExtendedKeys) {
+  display_.PushText("A");
+  display_.PushExtended(0x48);  // up arrow
+  display_.PushExtended(0x3B);  // F1
+  display_.PushText("B\r");
+  EXPECT_EQ(console_.ReadLine().Str(), "AB");
+  EXPECT_EQ(Row(1), "AB");
+}
+
+TEST_F(ConsoleWriterTest, ReadLineTakesAtMost126Characters) {
+  display_.PushText(std::string(130, 'k') + "\r");
+  ShortString line = console_.ReadLine();
+  EXPECT_EQ(line.Length(), 126);
+  EXPECT_EQ(line.Capacity(), 255);
+  // 126 characters from column 1 fill row 1 and 46 columns of row 2; Enter moves to row 3.
+  EXPECT_EQ(Row(2), std::string(46, 'k'));
+  EXPECT_EQ(screen_.CursorRow(), 3);
+}
+
+TEST_F(ConsoleWriterTest, ReadLineCutsToTheCapacity) {
+  display_.PushText("ABCDEFGH\r");
+  ShortString line = console_.ReadLine(6);
+  EXPECT_EQ(line.Str(), "ABCDEF");
+  EXPECT_EQ(Row(1), "ABCDEFGH");
+}
+
+TEST_F(ConsoleWriterTest, BackspaceAfterAWrapErasesOnTheRowAbove) {
+  console_.MoveCursor(79, 1);
+  display_.PushText("XY\b\bZ\r");
+  EXPECT_EQ(console_.ReadLine().Str(), "Z");
+  EXPECT_EQ(Row(1), std::string(78, ' ') + "Z");
+  EXPECT_EQ(Row(2), "");
+}
+
+TEST_F(ConsoleWriterTest, ReadKeyCodeGivesExtendedKeysInTwoParts) {
+  display_.PushExtended(0x50);
+  display_.PushText("a");
+  EXPECT_TRUE(console_.KeyWaiting());
+  EXPECT_EQ(console_.ReadKeyCode(), 0);
+  EXPECT_TRUE(console_.KeyWaiting());  // the scan code is still to come
+  EXPECT_EQ(console_.ReadKeyCode(), 0x50);
+  EXPECT_EQ(console_.ReadKeyCode(), 'a');
+  EXPECT_FALSE(console_.KeyWaiting());
+}
+
+TEST_F(ConsoleWriterTest, CtrlBreakAtAKeyReadWritesCaretCAndEnds255) {
+  console_.WriteText("prompt");
+  display_.PushBreak();
+  display_.PushText("typed ahead");
+  EXPECT_EQ(EndCode([&] { console_.ReadLine(); }), kBreakExitCode);
+  EXPECT_EQ(Row(1), "prompt^C");
+  EXPECT_EQ(screen_.CursorRow(), 2);
+  EXPECT_EQ(screen_.CursorColumn(), 1);
+  EXPECT_EQ(display_.Shown().Row(1), screen_.Row(1));  // the last picture reached the display
+}
+
+TEST_F(ConsoleWriterTest, CtrlBreakIsNoticedAtTheNextWrite) {
+  console_.WriteText("one");
+  display_.PressBreak();
+  EXPECT_EQ(EndCode([&] { console_.WriteText("two"); }), kBreakExitCode);
+  EXPECT_EQ(Row(1), "one^C");
+}
+
+TEST_F(ConsoleWriterTest, CtrlBreakEmptiesTheKeyBuffer) {
+  display_.PushText("abc");
+  display_.PressBreak();
+  EXPECT_EQ(EndCode([&] { console_.EndLine(); }), kBreakExitCode);
+  EXPECT_EQ(display_.KeysLeft(), 0u);
+}
+
+TEST_F(ConsoleWriterTest, InputFailureIsRuntimeError100) {
+  EXPECT_EQ(EndCode([&] { console_.ReadKeyCode(); }), kRuntimeErrorInput);
+  EXPECT_EQ(Row(1), "Runtime error 100 at keyboard input.");
+}
+
+TEST_F(ConsoleWriterTest, OutputFailureIsRuntimeError101) {
+  display_.FailShowAfter(0);
+  display_.PushText("x");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(EndCode([&] { console_.ReadKeyCode(); }), kRuntimeErrorOutput);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Runtime error 101 at screen output.\n");
+}
+
+}  // namespace
+}  // namespace velt

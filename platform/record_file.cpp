@@ -1,0 +1,525 @@
+// Record manager files on SQLite 3: the read-only open with its layout checks, the indexed
+// look-up at or below a key, the walk in key order, and the atomic creation of a new file.
+// Every prepare and step is checked; SQLite's codes become RecordFileResults here.
+#include "platform/record_file.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace velt {
+
+namespace {
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+void SetDetail(std::string* detail, std::string text) {
+  if (detail != nullptr) *detail = std::move(text);
+}
+
+// A file name that SQLite never takes for a URI, whatever its build options.
+std::string PlainName(const std::string& path) {
+  if (path.rfind("file:", 0) == 0) return "./" + path;
+  return path;
+}
+
+// The result of a failure while the file is being opened and its layout read.
+RecordFileResult OpenFailure(int code) {
+  if (code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY) {
+    return RecordFileResult::kNeedsRecovery;
+  }
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return RecordFileResult::kLocked;
+    case SQLITE_ERROR:  // no such table or column
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+      return RecordFileResult::kNotRecordFile;
+    default:
+      return RecordFileResult::kIoError;
+  }
+}
+
+// The result of a failure while records are read from an open file.
+RecordFileResult ReadFailure(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return RecordFileResult::kLocked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return RecordFileResult::kBadRecord;
+    default:
+      return RecordFileResult::kIoError;
+  }
+}
+
+std::string SqliteDetail(sqlite3* db, std::string_view what) {
+  std::string text(what);
+  text += ": ";
+  text += db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+  return text;
+}
+
+int Prepare(sqlite3* db, const char* sql, Statement* statement) {
+  sqlite3_stmt* raw = nullptr;
+  const int code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  statement->reset(raw);
+  if (code == SQLITE_OK && raw == nullptr) return SQLITE_ERROR;  // an empty statement
+  return code;
+}
+
+// Runs one statement to its end; its rows, if any, are dropped.
+int Execute(sqlite3* db, const char* sql) {
+  Statement statement;
+  int code = Prepare(db, sql, &statement);
+  if (code != SQLITE_OK) return code;
+  do {
+    code = sqlite3_step(statement.get());
+  } while (code == SQLITE_ROW);
+  return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+std::string_view ColumnBytes(sqlite3_stmt* statement, int column) {
+  const void* bytes = sqlite3_column_blob(statement, column);
+  const int length = sqlite3_column_bytes(statement, column);
+  if (bytes == nullptr || length <= 0) return {};
+  return {static_cast<const char*>(bytes), static_cast<size_t>(length)};
+}
+
+bool LayoutIsValid(const RecordFileLayout& layout) {
+  return layout.record_length >= 1 && layout.record_length <= kMaxRecordLength &&
+         layout.key_length >= 1 && layout.key_length <= kMaxKeyLength && layout.key_offset >= 0 &&
+         layout.key_offset + layout.key_length <= layout.record_length;
+}
+
+std::string LayoutText(const RecordFileLayout& layout) {
+  return std::to_string(layout.record_length) + "/" + std::to_string(layout.key_offset) + "/" +
+         std::to_string(layout.key_length);
+}
+
+// Reads and checks the file_spec row.
+RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* detail) {
+  Statement statement;
+  int code = Prepare(db, "SELECT record_length, key_offset, key_length FROM file_spec", &statement);
+  if (code != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db, "table file_spec"));
+    return OpenFailure(sqlite3_extended_errcode(db));
+  }
+  code = sqlite3_step(statement.get());
+  if (code == SQLITE_DONE) {
+    SetDetail(detail, "table file_spec holds no row");
+    return RecordFileResult::kNotRecordFile;
+  }
+  if (code != SQLITE_ROW) {
+    SetDetail(detail, SqliteDetail(db, "table file_spec"));
+    return OpenFailure(code);
+  }
+  int* const fields[] = {&layout->record_length, &layout->key_offset, &layout->key_length};
+  for (int column = 0; column < 3; ++column) {
+    const sqlite3_int64 value = sqlite3_column_int64(statement.get(), column);
+    if (sqlite3_column_type(statement.get(), column) != SQLITE_INTEGER || value < 0 ||
+        value > kMaxRecordLength) {
+      SetDetail(detail, "table file_spec holds a value that is not a length");
+      return RecordFileResult::kNotRecordFile;
+    }
+    *fields[column] = static_cast<int>(value);
+  }
+  if (!LayoutIsValid(*layout)) {
+    SetDetail(detail, "table file_spec gives an impossible layout " + LayoutText(*layout));
+    return RecordFileResult::kNotRecordFile;
+  }
+  code = sqlite3_step(statement.get());
+  if (code == SQLITE_ROW) {
+    SetDetail(detail, "table file_spec holds more than one row");
+    return RecordFileResult::kNotRecordFile;
+  }
+  if (code != SQLITE_DONE) {
+    SetDetail(detail, SqliteDetail(db, "table file_spec"));
+    return OpenFailure(code);
+  }
+  return RecordFileResult::kOk;
+}
+
+// The records table must have columns key and record, key its whole primary key.
+RecordFileResult CheckRecordsTable(sqlite3* db, std::string* detail) {
+  Statement statement;
+  int code = Prepare(db, "SELECT name, pk FROM pragma_table_info('records')", &statement);
+  if (code != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db, "table records"));
+    return OpenFailure(sqlite3_extended_errcode(db));
+  }
+  bool has_key = false, has_record = false, other_key = false;
+  int columns = 0;
+  while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    ++columns;
+    const auto* name = sqlite3_column_text(statement.get(), 0);
+    const std::string_view column =
+        name != nullptr ? reinterpret_cast<const char*>(name) : std::string_view();
+    const bool in_key = sqlite3_column_int(statement.get(), 1) != 0;
+    if (column == "key") {
+      has_key = in_key;
+    } else {
+      if (column == "record") has_record = true;
+      if (in_key) other_key = true;
+    }
+  }
+  if (code != SQLITE_DONE) {
+    SetDetail(detail, SqliteDetail(db, "table records"));
+    return OpenFailure(code);
+  }
+  if (columns == 0) {
+    SetDetail(detail, "no table records");
+    return RecordFileResult::kNotRecordFile;
+  }
+  if (!has_key || !has_record || other_key) {
+    SetDetail(detail, "table records lacks column record, or key is not its primary key");
+    return RecordFileResult::kNotRecordFile;
+  }
+  return RecordFileResult::kOk;
+}
+
+// Keys that are not BLOBs sort before every BLOB, so the smallest key tells whether any is.
+RecordFileResult CheckKeyType(sqlite3* db, std::string* detail) {
+  Statement statement;
+  int code = Prepare(db, "SELECT typeof(key) FROM records ORDER BY key LIMIT 1", &statement);
+  if (code == SQLITE_OK) code = sqlite3_step(statement.get());
+  if (code == SQLITE_DONE) return RecordFileResult::kOk;  // no records
+  if (code != SQLITE_ROW) {
+    SetDetail(detail, SqliteDetail(db, "table records"));
+    return OpenFailure(code);
+  }
+  const auto* type = sqlite3_column_text(statement.get(), 0);
+  if (type == nullptr || std::strcmp(reinterpret_cast<const char*>(type), "blob") != 0) {
+    SetDetail(detail, "a key of table records is not a BLOB (it would not sort as bytes)");
+    return RecordFileResult::kNotRecordFile;
+  }
+  return RecordFileResult::kOk;
+}
+
+// A file shorter than its header says has lost pages.
+RecordFileResult CheckSize(sqlite3* db, off_t file_size, std::string* detail) {
+  Statement count, size;
+  int code = Prepare(db, "PRAGMA page_count", &count);
+  if (code == SQLITE_OK) code = sqlite3_step(count.get());
+  if (code == SQLITE_ROW) code = Prepare(db, "PRAGMA page_size", &size);
+  if (code == SQLITE_OK) code = sqlite3_step(size.get());
+  if (code != SQLITE_ROW) {
+    SetDetail(detail, SqliteDetail(db, "page count"));
+    return OpenFailure(code);
+  }
+  const sqlite3_int64 expected =
+      sqlite3_column_int64(count.get(), 0) * sqlite3_column_int64(size.get(), 0);
+  if (expected > static_cast<sqlite3_int64>(file_size)) {
+    SetDetail(detail, "the file is truncated: " + std::to_string(file_size) + " bytes of " +
+                          std::to_string(expected));
+    return RecordFileResult::kNotRecordFile;
+  }
+  return RecordFileResult::kOk;
+}
+
+// A database in write-ahead-log mode cannot be read without creating files beside it.
+bool IsWalDatabase(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char header[20] = {};
+  const ssize_t got = read(fd, header, sizeof header);
+  close(fd);
+  return got == static_cast<ssize_t>(sizeof header) &&
+         std::memcmp(header, "SQLite format 3", 16) == 0 && (header[18] == 2 || header[19] == 2);
+}
+
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string ErrnoText(std::string_view what, const std::string& path) {
+  return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+// Writes the file's tables and records into the empty database at `path`, in one transaction.
+RecordFileResult WriteDatabase(const std::string& path, const RecordFileLayout& layout,
+                               std::span<const std::string_view> records, std::string* detail) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(PlainName(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  if (opened != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(raw, "cannot open " + path));
+    return RecordFileResult::kIoError;
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  auto fail = [&](std::string_view what) {
+    SetDetail(detail, SqliteDetail(raw, what));
+    return RecordFileResult::kIoError;
+  };
+  if (Execute(raw, "PRAGMA journal_mode=DELETE") != SQLITE_OK) return fail("journal mode");
+  if (Execute(raw, "BEGIN IMMEDIATE") != SQLITE_OK) return fail("begin");
+  // The schema is two statements, which sqlite3_exec runs in turn.
+  if (sqlite3_exec(raw, kRecordFileSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return fail("schema");
+  }
+  const std::string spec = "INSERT INTO file_spec VALUES(" + std::to_string(layout.record_length) +
+                           "," + std::to_string(layout.key_offset) + "," +
+                           std::to_string(layout.key_length) + ")";
+  if (Execute(raw, spec.c_str()) != SQLITE_OK) return fail("file_spec");
+  Statement statement;
+  if (Prepare(raw, "INSERT INTO records(key, record) VALUES(?1, ?2)", &statement) != SQLITE_OK) {
+    return fail("insert");
+  }
+  for (size_t index = 0; index < records.size(); ++index) {
+    const std::string_view record = records[index];
+    const char* key = record.data() + layout.key_offset;
+    if (sqlite3_bind_blob(statement.get(), 1, key, layout.key_length, SQLITE_STATIC) != SQLITE_OK ||
+        sqlite3_bind_blob(statement.get(), 2, record.data(), layout.record_length, SQLITE_STATIC) !=
+            SQLITE_OK) {
+      return fail("insert");
+    }
+    const int code = sqlite3_step(statement.get());
+    if (code != SQLITE_DONE) {
+      if ((code & 0xFF) == SQLITE_CONSTRAINT) {
+        SetDetail(detail, "record " + std::to_string(index + 1) + ": duplicate key \"" +
+                              std::string(key, static_cast<size_t>(layout.key_length)) + "\"");
+        return RecordFileResult::kBadRecord;
+      }
+      return fail("insert");
+    }
+    sqlite3_reset(statement.get());
+  }
+  statement.reset();
+  if (Execute(raw, "COMMIT") != SQLITE_OK) return fail("commit");
+  if (sqlite3_close(db.release()) != SQLITE_OK) {
+    SetDetail(detail, "cannot close " + path);
+    return RecordFileResult::kIoError;
+  }
+  return RecordFileResult::kOk;
+}
+
+}  // namespace
+
+std::string_view RecordFileResultText(RecordFileResult result) {
+  switch (result) {
+    case RecordFileResult::kOk:
+      return "ok";
+    case RecordFileResult::kNotFound:
+      return "file not found";
+    case RecordFileResult::kNotRecordFile:
+      return "not a record manager file";
+    case RecordFileResult::kNeedsRecovery:
+      return "file needs recovery (a writer died mid-transaction)";
+    case RecordFileResult::kLocked:
+      return "file locked by another process";
+    case RecordFileResult::kIoError:
+      return "I/O error";
+    case RecordFileResult::kNoRecord:
+      return "no record at or below the key";
+    case RecordFileResult::kBadRecord:
+      return "damaged record";
+  }
+  return "unknown result";
+}
+
+RecordFile::~RecordFile() { Close(); }
+
+void RecordFile::Close() {
+  sqlite3_finalize(find_);
+  find_ = nullptr;
+  sqlite3_close(db_);
+  db_ = nullptr;
+  layout_ = {};
+}
+
+RecordFileResult RecordFile::Open(const std::string& path, int busy_timeout_ms,
+                                  std::string* detail) {
+  Close();
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    SetDetail(detail, ErrnoText("cannot open", path));
+    return errno == ENOENT || errno == ENOTDIR ? RecordFileResult::kNotFound
+                                               : RecordFileResult::kIoError;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    SetDetail(detail, path + " is not a regular file");
+    return RecordFileResult::kNotRecordFile;
+  }
+  if (access(path.c_str(), R_OK) != 0) {
+    SetDetail(detail, ErrnoText("cannot read", path));
+    return RecordFileResult::kIoError;
+  }
+  if (IsWalDatabase(path)) {
+    SetDetail(detail, path + " is in write-ahead-log mode (use PRAGMA journal_mode=DELETE)");
+    return RecordFileResult::kNotRecordFile;
+  }
+
+  sqlite3* db = nullptr;
+  const int opened = sqlite3_open_v2(PlainName(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  if (opened != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db, "cannot open " + path));
+    sqlite3_close(db);
+    return RecordFileResult::kIoError;
+  }
+  db_ = db;
+  auto fail = [this](RecordFileResult result) {
+    Close();
+    return result;
+  };
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busy_timeout_ms);
+  // The read lock, once taken by the first read below, is kept until Close.
+  if (int code = Execute(db, "PRAGMA locking_mode=EXCLUSIVE"); code != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db, "locking mode"));
+    return fail(OpenFailure(code));
+  }
+  RecordFileLayout layout;
+  RecordFileResult result = ReadLayout(db, &layout, detail);
+  if (result == RecordFileResult::kOk) result = CheckRecordsTable(db, detail);
+  if (result == RecordFileResult::kOk) result = CheckKeyType(db, detail);
+  if (result == RecordFileResult::kOk) result = CheckSize(db, info.st_size, detail);
+  if (result != RecordFileResult::kOk) return fail(result);
+
+  sqlite3_stmt* find = nullptr;
+  if (sqlite3_prepare_v3(db,
+                         "SELECT key, record FROM records WHERE key <= ?1 ORDER BY key DESC "
+                         "LIMIT 1",
+                         -1, SQLITE_PREPARE_PERSISTENT, &find, nullptr) != SQLITE_OK ||
+      find == nullptr) {
+    SetDetail(detail, SqliteDetail(db, "table records"));
+    return fail(OpenFailure(sqlite3_extended_errcode(db)));
+  }
+  find_ = find;
+  layout_ = layout;
+  key_copy_.assign(static_cast<size_t>(layout.key_length), 0);
+  return RecordFileResult::kOk;
+}
+
+RecordFileResult RecordFile::FindAtOrBelow(const uint8_t* key, uint8_t* record_out,
+                                           uint8_t* key_out) {
+  if (find_ == nullptr) return RecordFileResult::kIoError;
+  std::memcpy(key_copy_.data(), key, key_copy_.size());
+  if (sqlite3_bind_blob(find_, 1, key_copy_.data(), layout_.key_length, SQLITE_STATIC) !=
+      SQLITE_OK) {
+    return RecordFileResult::kIoError;
+  }
+  const int code = sqlite3_step(find_);
+  RecordFileResult result = RecordFileResult::kOk;
+  if (code == SQLITE_ROW) {
+    const std::string_view found = ColumnBytes(find_, 0);
+    const std::string_view record = ColumnBytes(find_, 1);
+    const int record_type = sqlite3_column_type(find_, 1);
+    const size_t key_length = static_cast<size_t>(layout_.key_length);
+    if ((record_type != SQLITE_BLOB && record_type != SQLITE_TEXT) ||
+        record.size() != static_cast<size_t>(layout_.record_length) || found.size() != key_length ||
+        record.substr(static_cast<size_t>(layout_.key_offset), key_length) != found) {
+      result = RecordFileResult::kBadRecord;
+    } else {
+      std::memcpy(record_out, record.data(), record.size());
+      std::memcpy(key_out, found.data(), found.size());
+    }
+  } else if (code == SQLITE_DONE) {
+    result = RecordFileResult::kNoRecord;
+  } else {
+    result = ReadFailure(code);
+  }
+  sqlite3_reset(find_);
+  return result;
+}
+
+RecordFileResult RecordFile::ForEach(const std::function<bool(const StoredRecord&)>& visit,
+                                     std::string* detail) {
+  if (db_ == nullptr) return RecordFileResult::kIoError;
+  Statement statement;
+  if (Prepare(db_, "SELECT key, record, typeof(key) = 'blob' FROM records ORDER BY key",
+              &statement) != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db_, "table records"));
+    return ReadFailure(sqlite3_extended_errcode(db_));
+  }
+  int code;
+  while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    const StoredRecord stored{ColumnBytes(statement.get(), 0), ColumnBytes(statement.get(), 1),
+                              sqlite3_column_int(statement.get(), 2) != 0};
+    if (!visit(stored)) return RecordFileResult::kOk;
+  }
+  if (code != SQLITE_DONE) {
+    SetDetail(detail, SqliteDetail(db_, "reading records"));
+    return ReadFailure(code);
+  }
+  return RecordFileResult::kOk;
+}
+
+RecordFileResult RecordFile::Create(const std::string& path, const RecordFileLayout& layout,
+                                    std::span<const std::string_view> records,
+                                    std::string* detail) {
+  if (!LayoutIsValid(layout)) {
+    SetDetail(detail, "impossible layout " + LayoutText(layout));
+    return RecordFileResult::kBadRecord;
+  }
+  for (size_t index = 0; index < records.size(); ++index) {
+    if (records[index].size() != static_cast<size_t>(layout.record_length)) {
+      SetDetail(detail, "record " + std::to_string(index + 1) + " has " +
+                            std::to_string(records[index].size()) + " bytes, not " +
+                            std::to_string(layout.record_length));
+      return RecordFileResult::kBadRecord;
+    }
+  }
+  std::string temporary = path + ".tmp-XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    SetDetail(detail, ErrnoText("cannot create a temporary file beside", path));
+    return RecordFileResult::kIoError;
+  }
+  const bool moded = fchmod(fd, 0644) == 0;
+  close(fd);
+  auto remove_temporary = [&temporary] {
+    unlink(temporary.c_str());
+    unlink((temporary + "-journal").c_str());
+  };
+  if (!moded) {
+    SetDetail(detail, ErrnoText("cannot set the mode of", temporary));
+    remove_temporary();
+    return RecordFileResult::kIoError;
+  }
+  const RecordFileResult written = WriteDatabase(temporary, layout, records, detail);
+  if (written != RecordFileResult::kOk) {
+    remove_temporary();
+    return written;
+  }
+  if (!SyncPath(temporary, O_RDONLY)) {
+    SetDetail(detail, ErrnoText("cannot sync", temporary));
+    remove_temporary();
+    return RecordFileResult::kIoError;
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    SetDetail(detail, ErrnoText("cannot rename the new file to", path));
+    remove_temporary();
+    return RecordFileResult::kIoError;
+  }
+  if (!SyncPath(FolderOf(path), O_RDONLY | O_DIRECTORY)) {
+    SetDetail(detail, ErrnoText("cannot sync the folder of", path));
+    return RecordFileResult::kIoError;
+  }
+  return RecordFileResult::kOk;
+}
+
+}  // namespace velt

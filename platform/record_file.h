@@ -1,0 +1,101 @@
+// Record manager files: fixed-length records under one byte-ordered key, kept as SQLite 3
+// databases. This is the one place that knows the file layout; the record engine reads files
+// through it and the data tool creates, dumps and checks them through it. No SQLite type
+// appears here, so the floors above never see the database.
+//
+// Layout: table file_spec(record_length, key_offset, key_length) with exactly one row, and
+// table records(key BLOB PRIMARY KEY, record BLOB) WITHOUT ROWID, where each record has
+// record_length bytes and its key is the record's bytes key_offset .. key_offset+key_length-1.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// SQLite's handles, declared only; the database stays inside record_file.cpp.
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velt {
+
+struct RecordFileLayout {
+  int record_length = 0;
+  int key_offset = 0;
+  int key_length = 0;
+  bool operator==(const RecordFileLayout&) const = default;
+};
+
+// The statements that make an empty file of the layout (the sqlite3 shell takes them too).
+inline constexpr char kRecordFileSchema[] =
+    "CREATE TABLE file_spec(record_length INTEGER NOT NULL, key_offset INTEGER NOT NULL, "
+    "key_length INTEGER NOT NULL);\n"
+    "CREATE TABLE records(key BLOB PRIMARY KEY NOT NULL, record BLOB NOT NULL) WITHOUT ROWID;\n";
+
+inline constexpr int kMaxRecordLength = 65535;  // a data length is a 16-bit word
+inline constexpr int kMaxKeyLength = 255;       // a key length is one byte
+
+enum class RecordFileResult {
+  kOk,
+  kNotFound,       // no file of that name (or a folder on its path is missing)
+  kNotRecordFile,  // not a regular file, not a database, damaged at the open, or not the layout
+  kNeedsRecovery,  // a hot journal stands beside the file: a writer died mid-transaction
+  kLocked,         // another process holds the file for writing
+  kIoError,        // reading or writing failed (device, permissions, memory)
+  kNoRecord,       // no key at or below the one asked for
+  kBadRecord,      // a record of the wrong length, a key that is not the record's, a bad page
+};
+
+// A short English name of a result, for messages.
+std::string_view RecordFileResultText(RecordFileResult result);
+
+// One stored record as read by ForEach; the views last until the visitor returns.
+struct StoredRecord {
+  std::string_view key;
+  std::string_view record;
+  bool key_is_blob = true;
+};
+
+// One file open for reading. It holds the file's read lock from Open to Close, so the page
+// cache stays valid between look-ups; a new issue replaces the file by rename, never writes
+// into it. Not copyable.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Opens `path` read-only (never creates, never recovers) and checks its layout. A writer
+  // holding the file is waited for up to `busy_timeout_ms`. On failure the file stays closed
+  // and `detail`, when given, says what was wrong.
+  RecordFileResult Open(const std::string& path, int busy_timeout_ms, std::string* detail);
+  void Close();
+  bool IsOpen() const { return db_ != nullptr; }
+  const RecordFileLayout& Layout() const { return layout_; }
+
+  // The record with the greatest key not above `key` (Layout().key_length bytes). On kOk its
+  // Layout().record_length bytes are in `record_out` and its key in `key_out` (which may be
+  // `key` itself); on any other result neither is written.
+  RecordFileResult FindAtOrBelow(const uint8_t* key, uint8_t* record_out, uint8_t* key_out);
+
+  // Every record in key order, as stored (nothing is checked); `visit` returns false to stop.
+  RecordFileResult ForEach(const std::function<bool(const StoredRecord&)>& visit,
+                           std::string* detail);
+
+  // Writes a new file at `path` holding `records` (each record_length bytes, keys distinct)
+  // in one transaction, atomically: a temporary file in the same folder, synced, renamed over
+  // `path`, the folder synced. On failure `path` is left as it was and the temporary removed.
+  static RecordFileResult Create(const std::string& path, const RecordFileLayout& layout,
+                                 std::span<const std::string_view> records, std::string* detail);
+
+ private:
+  ::sqlite3* db_ = nullptr;
+  ::sqlite3_stmt* find_ = nullptr;
+  RecordFileLayout layout_;
+  std::vector<uint8_t> key_copy_;  // the bound look-up key, so `key` may also be `key_out`
+};
+
+}  // namespace velt

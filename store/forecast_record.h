@@ -17,14 +17,43 @@ inline constexpr int32_t kPercentBias = 5000;
 inline constexpr int32_t kChangeBias = 50000;
 
 using ForecastRecord = std::array<char, kForecastRecordLength>;
+
+// One field of the record by its name, offset and width.
+struct ForecastField {
+  std::string_view name;
+  int offset;
+  int width;
+};
+
+// The ticker, bytes 0 to 5, is the one text field; these are the 18 numeric ones, in order.
+inline constexpr std::array<ForecastField, 18> kForecastNumericFields = {{
+    {"DateField", 6, 6},
+    {"VolumeField", 12, 6},
+    {"PercentField1", 18, 4},
+    {"PercentField2", 22, 4},
+    {"PercentField3", 26, 4},
+    {"PercentField4", 30, 4},
+    {"PercentField5", 34, 4},
+    {"PercentField6", 38, 4},
+    {"ChangeField1", 42, 5},
+    {"ChangeField2", 47, 5},
+    {"ChangeField3", 52, 5},
+    {"ChangeField4", 57, 5},
+    {"ChangeField5", 62, 5},
+    {"ChangeField6", 67, 5},
+    {"LastField", 72, 6},
+    {"HighField", 78, 6},
+    {"LowField", 84, 6},
+    {"PrevCloseField", 90, 6},
+}};
 using TickerKey = std::array<char, kTickerKeyLength>;
 
 struct ForecastValues {
   std::array<char, kTickerLength> ticker{};  // as stored, trailing blanks included
   int32_t forecast_date = 0;
   int32_t volume_hundreds = 0;
-  std::array<int32_t, kForecastSlots> percent{};  // slot k at index k - 1
-  std::array<float, kForecastSlots> change{};     // dollars
+  std::array<int32_t, kForecastSlots> percent{};      // slot k at index k - 1
+  std::array<float, kForecastSlots> change{};         // dollars
   float last = 0, high = 0, low = 0, prev_close = 0;  // dollars
 };
 

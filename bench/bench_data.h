@@ -1,0 +1,49 @@
+// The benchmarks' data: synthetic issues made by the data tool's sample command, cached under
+// the build folder keyed by their parameters, with the anchor files built from the same
+// records (an SQLite file of the documented layout written here with SQLite directly, and an
+// LMDB environment), the records in memory in key order, and the look-up keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/forecast_record.h"
+
+namespace velt::bench {
+
+struct DataSpec {
+  int tickers = 0;
+  int weeks = 0;
+  int seed = 1;
+  long Records() const { return static_cast<long>(tickers) * weeks; }
+};
+
+struct DataSet {
+  DataSpec spec;
+  std::string folder;       // holds the data file under the viewer's name
+  std::string text_path;    // the sample issue's text, one record per line
+  std::string sqlite_path;  // folder + "/#_930329.OPT"
+  std::string lmdb_path;    // an LMDB environment folder
+  long records = 0;
+};
+
+// Makes the data set in `cache_dir` (or finds it there); false with a reason on failure.
+bool PrepareDataSet(const std::string& tool_path, const std::string& cache_dir,
+                    const DataSpec& spec, DataSet* set, std::string* error);
+
+// The records in key order: the in-memory truth and the in-memory anchor.
+struct RecordTable {
+  std::vector<TickerKey> keys;
+  std::vector<ForecastRecord> records;
+  // Index of the record with the greatest key not above `key`, or -1.
+  long FindLessOrEqual(const TickerKey& key) const;
+};
+
+bool ReadRecordTable(const std::string& text_path, RecordTable* table, std::string* error);
+
+// `count` look-up keys (a ticker and "999999") of random tickers: nine in ten from the file,
+// one in ten absent from it.
+std::vector<TickerKey> MakeLookupKeys(const RecordTable& table, size_t count, uint32_t seed);
+
+}  // namespace velt::bench

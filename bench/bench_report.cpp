@@ -1,0 +1,174 @@
+// The table's rows from the medians of the run. Times of look-ups are in microseconds, of
+// processes in milliseconds or seconds; memory in MiB (the kernel's peak resident set).
+#include "bench/bench_report.h"
+
+#include <string>
+
+namespace velt::bench {
+
+namespace {
+
+std::string Count(long records) {
+  if (records >= 1000000 && records % 1000000 == 0) return std::to_string(records / 1000000) + "M";
+  if (records >= 1000 && records % 1000 == 0) return std::to_string(records / 1000) + "k";
+  return std::to_string(records);
+}
+
+std::string Verdict(bool met) { return met ? "met" : "NOT met"; }
+
+class RowMaker {
+ public:
+  explicit RowMaker(const Results& results) : results_(results) {}
+
+  bool Get(const std::string& name, double* value) const { return results_.Get(name, value); }
+
+  // A measured figure beside an anchor: value, anchor value, the ratio, and the target on
+  // the ratio (`max_ratio` <= 0: no target).
+  void Compare(const std::string& figure, const std::string& name, const std::string& anchor,
+               const std::string& anchor_name, double scale, const std::string& unit, int decimals,
+               double max_ratio) {
+    TableRow row{figure, "", anchor, "", "", "", ""};
+    double value = 0;
+    double anchor_value = 0;
+    const bool have = Get(name, &value);
+    const bool have_anchor = Get(anchor_name, &anchor_value);
+    row.measured = have ? Fixed(value * scale, decimals) + " " + unit : Missing(name);
+    row.anchor_value =
+        have_anchor ? Fixed(anchor_value * scale, decimals) + " " + unit : Missing(anchor_name);
+    if (have && have_anchor && anchor_value > 0) {
+      const double ratio = value / anchor_value;
+      row.ratio = Fixed(ratio, 2) + "x";
+      if (max_ratio > 0) row.verdict = Verdict(ratio <= max_ratio);
+    }
+    if (max_ratio > 0) {
+      row.target = "<= " + Fixed(max_ratio, 2) + "x";
+      if (row.verdict.empty()) row.verdict = "not measured";
+    }
+    rows_.push_back(row);
+  }
+
+  // A figure with an absolute target (`limit` <= 0: none), in `unit` after `scale`.
+  void Absolute(const std::string& figure, const std::string& name, double scale,
+                const std::string& unit, int decimals, double limit) {
+    TableRow row{figure, "", "", "", "", "", ""};
+    double value = 0;
+    const bool have = Get(name, &value);
+    row.measured = have ? Fixed(value * scale, decimals) + " " + unit : Missing(name);
+    if (limit > 0) {
+      row.target = "<= " + Fixed(limit, decimals) + " " + unit;
+      row.verdict = have ? Verdict(value * scale <= limit) : "not measured";
+    }
+    rows_.push_back(row);
+  }
+
+  void Add(TableRow row) { rows_.push_back(std::move(row)); }
+  std::vector<TableRow> Take() { return std::move(rows_); }
+
+ private:
+  std::string Missing(const std::string& name) const {
+    std::string note = results_.Note(name);
+    return note.empty() ? "n/a" : "n/a (" + note + ")";
+  }
+
+  const Results& results_;
+  std::vector<TableRow> rows_;
+};
+
+}  // namespace
+
+std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>& sizes,
+                                long startup_records, long load_records) {
+  RowMaker rows(results);
+  constexpr double kMillisecond = 1e-3;       // from microseconds
+  constexpr double kMebibyte = 1.0 / 1024.0;  // from KiB
+  const long largest = sizes.empty() ? 0 : sizes.back();
+
+  // 1. Get Less Than or Equal.
+  for (long n : sizes) {
+    const std::string size = std::to_string(n);
+    const std::string at = ", " + Count(n);
+    const std::string engine = "lookup/engine/" + size;
+    const bool one_million = n == 1000000;
+    rows.Absolute("GetLE through RecordManagerCall" + at, engine, 1, "us", 3,
+                  one_million ? 3.0 : 0);
+    rows.Compare("  vs bare SQLite statement, lock held" + at, engine, "SQLite tuned",
+                 "lookup/sqlite_tuned/" + size, 1, "us", 3, one_million ? 1.15 : 0);
+    rows.Compare("  vs bare SQLite statement, default locking" + at, engine, "SQLite default",
+                 "lookup/sqlite/" + size, 1, "us", 3, 0);
+    rows.Compare("  vs LMDB set-range and step back" + at, engine, "LMDB", "lookup/lmdb/" + size, 1,
+                 "us", 3, one_million ? 3.0 : 0);
+    rows.Compare("  vs std::upper_bound in memory" + at, engine, "in memory",
+                 "lookup/memory/" + size, 1, "us", 3, 0);
+  }
+  if (sizes.size() >= 2) {
+    const std::string small = std::to_string(sizes.front());
+    const std::string big = std::to_string(largest);
+    double engine_small = 0, engine_big = 0, lmdb_small = 0, lmdb_big = 0;
+    TableRow growth{"GetLE growth " + Count(largest) + " / " + Count(sizes.front()),
+                    "n/a",
+                    "LMDB's growth",
+                    "n/a",
+                    "",
+                    "",
+                    ""};
+    if (rows.Get("lookup/engine/" + small, &engine_small) &&
+        rows.Get("lookup/engine/" + big, &engine_big) && engine_small > 0) {
+      growth.measured = Fixed(engine_big / engine_small, 2) + "x";
+    }
+    if (rows.Get("lookup/lmdb/" + small, &lmdb_small) &&
+        rows.Get("lookup/lmdb/" + big, &lmdb_big) && lmdb_small > 0) {
+      growth.anchor_value = Fixed(lmdb_big / lmdb_small, 2) + "x";
+    }
+    if (largest >= 10000000 && sizes.front() <= 1000) {
+      growth.target = "<= 3.50x";
+      growth.verdict =
+          engine_small > 0 ? Verdict(engine_big / engine_small <= 3.5) : "not measured";
+    } else {
+      growth.target = "<= 3.50x at 10M / 1k";
+      growth.verdict = "10M not run (BENCH_10M=1)";
+    }
+    rows.Add(growth);
+  }
+
+  // 2. The whole query beside the look-up alone.
+  for (long n : sizes) {
+    const std::string size = std::to_string(n);
+    rows.Compare("Whole query, typed line to report drawn, " + Count(n), "query/whole/" + size,
+                 "look-up alone", "lookup/engine/" + size, 1, "us", 3, 1.5);
+  }
+
+  // 3. Start-up.
+  const std::string startup_at = " (" + Count(startup_records) + " file)";
+  rows.Compare("Start-up to first byte" + startup_at, "startup/viewer#first_byte_us",
+               "minimal curses", "startup/anchor#first_byte_us", kMillisecond, "ms", 2, 0);
+  rows.Compare("Start-up to full first screen" + startup_at, "startup/viewer#full_us",
+               "minimal curses", "startup/anchor#full_us", kMillisecond, "ms", 2, 1.5);
+  rows.Compare("Bytes of the first screen" + startup_at, "startup/viewer#bytes", "minimal curses",
+               "startup/anchor#bytes", 1, "B", 0, 0);
+  rows.Absolute("Open plus first look-up" + startup_at, "open_first_lookup/engine", 1, "us", 1,
+                150);
+  rows.Compare("  vs bare SQLite open, prepare, look-up" + startup_at, "open_first_lookup/engine",
+               "SQLite tuned", "open_first_lookup/sqlite_tuned", 1, "us", 1, 0);
+  for (long n : sizes) {
+    rows.Absolute("Peak memory of a viewer run, " + Count(n),
+                  "run/viewer/" + std::to_string(n) + "#peak_kib", kMebibyte, "MiB", 1,
+                  n >= 10000000 ? 12 : 0);
+  }
+
+  // 4. Loading.
+  const std::string load_at = ", " + Count(load_records) + " records";
+  rows.Compare("Load" + load_at, "load/tool", "sqlite3 .import", "load/shell", 1e-6, "s", 3, 0.7);
+  rows.Compare("  peak memory of the load" + load_at, "load/tool#peak_kib", "sqlite3 .import",
+               "load/shell#peak_kib", kMebibyte, "MiB", 1, 0);
+
+  // 5. Terminal traffic, on the largest file of the run.
+  const std::string run = "run/viewer/" + std::to_string(largest);
+  rows.Absolute("Bytes written for one report screen after a prompt", run + "#report_bytes", 1, "B",
+                0, 2000);
+  rows.Absolute("Bytes written for one echoed key", run + "#echo_bytes", 1, "B", 0, 16);
+  rows.Absolute("Enter to full report screen on the terminal, " + Count(largest), run, 1e-3, "ms",
+                3, 0);
+  return rows.Take();
+}
+
+}  // namespace velt::bench

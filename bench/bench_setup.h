@@ -1,0 +1,43 @@
+// What every benchmark of the run shares: where the programs and the cached data are, the
+// data sets of the run (records in memory and look-up keys), and the results, into which the
+// benchmarks' checks put their notes and the reporter the medians.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_data.h"
+#include "bench/result_table.h"
+
+namespace velt::bench {
+
+struct BenchConfig {
+  std::string build_dir;     // build/veltrocaster and build/forecast-data
+  std::string anchor_path;   // the minimal curses program
+  std::string cache_dir;     // cached data sets, under the build folder
+  std::string sqlite_shell;  // the sqlite3 shell
+  int repetitions = 5;
+  int process_repetitions = 5;
+  long load_records = 1000000;
+  long startup_records = 1000000;
+};
+
+struct LoadedSet {
+  DataSet set;
+  RecordTable table;
+  std::vector<TickerKey> keys;
+};
+
+// The look-up, whole-query and open benchmarks on every data set (their answers checked
+// first). The returned object owns what the registered benchmarks use.
+std::shared_ptr<void> RegisterLookupBenchmarks(const BenchConfig& config,
+                                               const std::vector<LoadedSet*>& sets,
+                                               Results* results);
+
+// Start-up, peak memory and terminal traffic on a pseudo-terminal, and loading.
+std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
+                                                const std::vector<LoadedSet*>& sets,
+                                                Results* results);
+
+}  // namespace velt::bench

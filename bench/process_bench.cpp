@@ -1,0 +1,244 @@
+// The whole-process benchmarks. On a pseudo-terminal of 80 x 25: the viewer's start-up to its
+// first notice screen beside the minimal curses program, and a whole run on each data set
+// (peak memory, the bytes of one echoed key and of one report screen, the time from Enter to
+// the full report). Then the data tool's load beside the sqlite3 shell's .import.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "bench/anchor_lookups.h"
+#include "bench/bench_setup.h"
+#include "bench/process_run.h"
+#include "bench/pty_session.h"
+
+namespace velt::bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kScreenTimeoutMs = 20000;
+constexpr int kQuietMs = 100;  // no more output for this long: the program waits for a key
+
+constexpr char kPressRow[] =
+    " ********************** PRESS ANY KEY TO CONTINUE **********************.";
+// The prompt as a row reads, its trailing blank gone.
+constexpr char kPromptRow[] = " PLEASE ENTER TICKER SYMBOL, (OR ! TO QUIT):";
+
+double Microseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::micro>(d).count();
+}
+
+bool Contains(const TerminalModel& model, int row, std::string_view text) {
+  return model.Row(row).find(text) != std::string::npos;
+}
+
+// The first notice screen at its pause: the banners on top, the press row on row 24.
+bool FirstNotice(const TerminalModel& model) {
+  return model.Row(24) == kPressRow && Contains(model, 3, "PRECISE, RELIABLE, FORECASTS");
+}
+bool SecondNotice(const TerminalModel& model) {
+  return model.Row(24) == kPressRow && Contains(model, 7, "IMPORTANT CAVEAT");
+}
+bool AtPrompt(const TerminalModel& model) { return model.Row(25) == kPromptRow; }
+
+struct ProcessObjects {
+  std::string ticker;  // a ticker of the files, as typed
+};
+
+// One start of `program`: the time to its first byte and to the picture `done` describes.
+void RunStartup(benchmark::State& state, std::string program, std::string folder,
+                bool (*done)(const TerminalModel&)) {
+  for (auto _ : state) {
+    PtySession session;
+    if (!session.Start({program}, folder)) {
+      state.SkipWithError("cannot start");
+      break;
+    }
+    if (!session.ReadUntil(done, kScreenTimeoutMs)) {
+      state.SkipWithError("the screen did not arrive");
+      break;
+    }
+    const Clock::time_point full = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(full - session.Started()).count());
+    state.counters["first_byte_us"] = Microseconds(session.FirstByte() - session.Started());
+    state.counters["full_us"] = Microseconds(full - session.Started());
+    state.counters["bytes"] = static_cast<double>(session.BytesRead());
+  }
+}
+
+bool AnchorScreen(const TerminalModel& model) { return model.Row(24) == kPressRow; }
+
+// A whole run of the viewer: the notices typed through, one key echoed, one report, the quit.
+void RunViewer(benchmark::State& state, std::string viewer, std::string folder,
+               std::string ticker) {
+  for (auto _ : state) {
+    PtySession session;
+    if (!session.Start({viewer}, folder)) {
+      state.SkipWithError("cannot start the viewer");
+      break;
+    }
+    bool ok = session.ReadUntil(FirstNotice, kScreenTimeoutMs) && session.Type(" ") &&
+              session.ReadUntil(SecondNotice, kScreenTimeoutMs) && session.Type(" ") &&
+              session.ReadUntil(AtPrompt, kScreenTimeoutMs);
+    if (!ok) {
+      state.SkipWithError("the notices and the prompt did not arrive");
+      break;
+    }
+    session.Drain(kQuietMs);
+
+    session.ResetBytes();
+    const std::string echoed = std::string(kPromptRow) + " " + ticker.substr(0, 1);
+    ok = session.Type(ticker.substr(0, 1)) &&
+         session.ReadUntil([&](const TerminalModel& m) { return m.Row(25) == echoed; },
+                           kScreenTimeoutMs);
+    session.Drain(kQuietMs);
+    const size_t echo_bytes = session.BytesRead();
+
+    ok = ok && session.Type(ticker.substr(1));
+    session.Drain(kQuietMs);
+    session.ResetBytes();
+    const std::string ticker_row = " STOCK TICKER SYMBOL: " + ticker;
+    const Clock::time_point enter = Clock::now();
+    ok = ok && session.Type("\r") &&
+         session.ReadUntil(
+             [&](const TerminalModel& m) {
+               return m.Row(25) == kPromptRow && m.Row(11).starts_with(ticker_row) &&
+                      !m.Row(23).empty();
+             },
+             kScreenTimeoutMs);
+    const Clock::time_point report = Clock::now();
+    session.Drain(kQuietMs);
+    const size_t report_bytes = session.BytesRead();
+    if (!ok) {
+      state.SkipWithError("the echo or the report did not arrive");
+      break;
+    }
+
+    int exit_status = 0;
+    long peak_kib = 0;
+    if (!session.Type("!\r") || !session.Finish(kScreenTimeoutMs, &exit_status, &peak_kib) ||
+        exit_status != 0) {
+      state.SkipWithError("the viewer did not end by itself with status 0");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(report - enter).count());
+    state.counters["peak_kib"] = static_cast<double>(peak_kib);
+    state.counters["echo_bytes"] = static_cast<double>(echo_bytes);
+    state.counters["report_bytes"] = static_cast<double>(report_bytes);
+  }
+}
+
+// The shell's script: the layout's tables made first; each imported line goes through a view
+// whose trigger casts key and record to BLOB, as the layout needs (the shell stores TEXT).
+std::string ShellImportScript(const std::string& text_path) {
+  return ".bail on\n"
+         "CREATE TABLE file_spec(record_length INTEGER NOT NULL, key_offset INTEGER NOT NULL, "
+         "key_length INTEGER NOT NULL);\n"
+         "INSERT INTO file_spec VALUES(96, 0, 12);\n"
+         "CREATE TABLE records(key BLOB PRIMARY KEY NOT NULL, record BLOB NOT NULL) "
+         "WITHOUT ROWID;\n"
+         "CREATE TEMP VIEW lines(line) AS SELECT NULL;\n"
+         "CREATE TEMP TRIGGER lines_insert INSTEAD OF INSERT ON lines BEGIN "
+         "INSERT INTO records VALUES(CAST(substr(NEW.line, 1, 12) AS BLOB), "
+         "CAST(NEW.line AS BLOB)); END;\n"
+         ".mode ascii\n"
+         ".separator \"\\037\" \"\\n\"\n"
+         ".import '" +
+         text_path + "' lines\n";
+}
+
+// One load into a fresh file; the first one's file is checked against the truth.
+void RunLoad(benchmark::State& state, std::vector<std::string> argv, std::string stdin_path,
+             std::string folder, std::string out, const LoadedSet* data) {
+  bool checked = false;
+  for (auto _ : state) {
+    fs::remove(out);
+    ProcessResult run = RunProcess(argv, folder, stdin_path);
+    if (!run.started || run.exit_status != 0) {
+      state.SkipWithError("the load failed");
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+    state.counters["peak_kib"] = static_cast<double>(run.peak_kib);
+    if (!checked) {
+      SqliteLookup lookup;
+      std::string error;
+      if (!lookup.Open(out, true, &error) ||
+          !CheckAnswers(lookup, data->table, data->keys, &error)) {
+        state.SkipWithError(("the loaded file is wrong: " + error).c_str());
+        break;
+      }
+      checked = true;
+    }
+  }
+  fs::remove(out);
+}
+
+benchmark::internal::Benchmark* Process(benchmark::internal::Benchmark* b, int repetitions) {
+  return b->Unit(benchmark::kMicrosecond)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(repetitions)
+      ->ReportAggregatesOnly(true);
+}
+
+}  // namespace
+
+std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
+                                                const std::vector<LoadedSet*>& sets,
+                                                Results* results) {
+  auto objects = std::make_shared<ProcessObjects>();
+  const std::string viewer = config.build_dir + "/veltrocaster";
+  const std::string tool = config.build_dir + "/forecast-data";
+  const LoadedSet* startup_set = nullptr;
+  const LoadedSet* load_set = nullptr;
+  for (const LoadedSet* data : sets) {
+    if (data->set.records == config.startup_records) startup_set = data;
+    if (data->set.records == config.load_records) load_set = data;
+  }
+
+  if (startup_set != nullptr) {
+    Process(benchmark::RegisterBenchmark("startup/anchor", RunStartup, config.anchor_path,
+                                         startup_set->set.folder, AnchorScreen),
+            config.process_repetitions);
+    Process(benchmark::RegisterBenchmark("startup/viewer", RunStartup, viewer,
+                                         startup_set->set.folder, FirstNotice),
+            config.process_repetitions);
+  }
+  for (const LoadedSet* data : sets) {
+    // The first ticker of the look-up keys that the file holds (keys 0 to 8 of each ten).
+    const TickerKey& key = data->keys.front();
+    std::string ticker(key.data(), kTickerLength);
+    ticker.erase(ticker.find_last_not_of(' ') + 1);
+    Process(
+        benchmark::RegisterBenchmark(("run/viewer/" + std::to_string(data->set.records)).c_str(),
+                                     RunViewer, viewer, data->set.folder, ticker),
+        config.process_repetitions);
+  }
+
+  if (load_set != nullptr) {
+    const std::string scratch = config.cache_dir + "/load";
+    fs::create_directories(scratch);
+    const std::string script = scratch + "/import.sql";
+    std::ofstream(script) << ShellImportScript(load_set->set.text_path);
+    Process(
+        benchmark::RegisterBenchmark(
+            "load/tool", RunLoad,
+            std::vector<std::string>{tool, "load", load_set->set.text_path, scratch + "/tool.OPT"},
+            std::string(), scratch, scratch + "/tool.OPT", load_set),
+        config.process_repetitions);
+    Process(benchmark::RegisterBenchmark(
+                "load/shell", RunLoad,
+                std::vector<std::string>{config.sqlite_shell, scratch + "/shell.OPT"}, script,
+                scratch, scratch + "/shell.OPT", load_set),
+            config.process_repetitions);
+  } else {
+    results->SetNote("load", "no data set of " + std::to_string(config.load_records) + " records");
+  }
+  return objects;
+}
+
+}  // namespace velt::bench

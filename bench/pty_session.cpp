@@ -1,0 +1,117 @@
+// PtySession on forkpty: the child gets the pseudo-terminal as its controlling terminal (and
+// so as /dev/tty); the parent polls the master side.
+#include "bench/pty_session.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace velt::bench {
+
+namespace {
+int MillisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+}  // namespace
+
+PtySession::~PtySession() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+bool PtySession::Start(const std::vector<std::string>& argv, const std::string& folder,
+                       const std::string& term) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  winsize size{};
+  size.ws_row = TerminalModel::kRows;
+  size.ws_col = TerminalModel::kColumns;
+  started_ = Clock::now();
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) return false;
+  if (pid_ == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    setenv("TERM", term.c_str(), 1);
+    unsetenv("COLUMNS");
+    unsetenv("LINES");
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return true;
+}
+
+bool PtySession::ReadSome(int timeout_ms) {
+  pollfd fd{master_, POLLIN, 0};
+  int ready = poll(&fd, 1, timeout_ms);
+  if (ready < 0 && errno == EINTR) return true;
+  if (ready <= 0) return false;
+  char buffer[8192];
+  ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  if (bytes_read_ == 0 && first_byte_ == Clock::time_point{}) first_byte_ = Clock::now();
+  bytes_read_ += static_cast<size_t>(n);
+  model_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+  return true;
+}
+
+bool PtySession::ReadUntil(const std::function<bool(const TerminalModel&)>& done, int timeout_ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done(model_)) {
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0 || !ReadSome(left)) return done(model_);
+  }
+  return true;
+}
+
+void PtySession::Drain(int quiet_ms) {
+  while (ReadSome(quiet_ms)) {
+  }
+}
+
+bool PtySession::Type(std::string_view keys) {
+  while (!keys.empty()) {
+    ssize_t n = write(master_, keys.data(), keys.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    keys.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool PtySession::Finish(int timeout_ms, int* exit_status, long* peak_kib) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  bool ended = false;
+  int status = 0;
+  rusage usage{};
+  while (!ended) {
+    pid_t got = wait4(pid_, &status, WNOHANG, &usage);
+    if (got == pid_) {
+      ended = true;
+      break;
+    }
+    if (MillisecondsLeft(deadline) == 0) break;
+    if (!ReadSome(5)) usleep(1000);  // keep the terminal drained while the program ends
+  }
+  bool clean = ended;
+  if (!ended) {
+    kill(pid_, SIGKILL);
+    wait4(pid_, &status, 0, &usage);
+  }
+  pid_ = -1;
+  *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  *peak_kib = usage.ru_maxrss;
+  return clean;
+}
+
+}  // namespace velt::bench

@@ -5,7 +5,7 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test test-sanitize fuzz fuzz-run run clean
+.PHONY: all build test test-sanitize fuzz fuzz-run run bench clean
 
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
@@ -41,6 +41,17 @@ run: build
 	$(BUILD_DIR)/forecast-data sample '$(BUILD_DIR)/sample/issue.txt'
 	$(BUILD_DIR)/forecast-data load '$(BUILD_DIR)/sample/issue.txt' '$(BUILD_DIR)/sample/#_930329.OPT'
 	cd '$(BUILD_DIR)/sample' && ../veltrocaster
+
+# The benchmarks (Release, in their own folder; data sets cached there): one table on stdout.
+# LMDB is a comparison of the benchmarks only. BENCH_10M=1 adds the 10,000,000-record set.
+BENCH_DIR ?= build-bench
+BENCH_ARGS ?=
+bench:
+	@dpkg -s liblmdb-dev >/dev/null 2>&1 || apt-get install -y liblmdb-dev || \
+	  (apt-get update && apt-get install -y liblmdb-dev)
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target velt_bench
+	$(BENCH_DIR)/bench/velt_bench $(if $(BENCH_10M),--with-10m) $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -37,7 +37,18 @@ class CommandLauncher {
   ShortString GetEnvValue(const ShortString& name);
 
  private:
+  // The part of the heap's free-block table region that lies inside the program's memory
+  // block: its start and its size in bytes (0 when the table is empty or lies outside).
+  uint32_t RegionStart();
+  uint16_t SaveSize();
+  // Where the program's memory block ends as far as the launcher knows: the heap's end, less
+  // what a run whose regain failed left outside the block.
+  uint32_t BlockTop();
+
   ProcessHost& host_;
+  // Paragraphs by which the block falls short of the heap's end after runs that ended with
+  // kLaunchRegainFailed; 0 while the block reaches the heap's end.
+  uint32_t lost_paragraphs_ = 0;
 };
 
 }  // namespace velt

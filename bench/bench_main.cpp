@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/alloc_count.h"
 #include "bench/bench_report.h"
 #include "bench/bench_setup.h"
 
@@ -83,6 +84,8 @@ std::vector<long> ParseSizes(const std::string& text) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+  if (!InstallSqliteAllocationCounter())
+    std::fprintf(stderr, "bench: SQLite's allocations not counted\n");
   BenchConfig config;
   config.build_dir = VELT_BENCH_BUILD_DIR;
   config.anchor_path = VELT_BENCH_ANCHOR;

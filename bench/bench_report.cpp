@@ -130,6 +130,9 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
     rows.Add(growth);
   }
 
+  rows.Absolute("Heap allocations per GetLE through RecordManagerCall, " + Count(largest),
+                "lookup/engine/" + std::to_string(largest) + "#allocs", 1, "", 3, 0);
+
   // 2. The whole query beside the look-up alone.
   for (long n : sizes) {
     const std::string size = std::to_string(n);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "bench/alloc_count.h"
 #include "bench/anchor_lookups.h"
 #include "bench/bench_setup.h"
 #include "bench/engine_lookup.h"
@@ -21,12 +22,15 @@ void RunLookups(benchmark::State& state, LessOrEqualLookup* lookup,
                 const std::vector<TickerKey>* keys) {
   ForecastRecord record{};
   size_t i = 0;
+  const uint64_t allocations = AllocationCount();
   for (auto _ : state) {
     bool found = lookup->Find((*keys)[i], &record);
     benchmark::DoNotOptimize(found);
     benchmark::DoNotOptimize(record);
     if (++i == keys->size()) i = 0;
   }
+  state.counters["allocs"] = static_cast<double>(AllocationCount() - allocations) /
+                             static_cast<double>(state.iterations());
 }
 
 // A new engine open of the file, one look-up and the close, on an engine already resident.

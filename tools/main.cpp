@@ -1,2 +1,11 @@
-// The data tool's entry point (its commands land with the store).
-int main() { return 0; }
+// The data tool's entry point: hands its arguments to the dispatch and returns its exit code.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/data_tool.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return velt::tool::RunDataTool(args, std::cout, std::cerr);
+}

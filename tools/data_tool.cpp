@@ -1,0 +1,66 @@
+// The data tool's command table and dispatch.
+#include "tools/data_tool.h"
+
+#include <string_view>
+
+#include "tools/check_command.h"
+#include "tools/dump_command.h"
+#include "tools/load_command.h"
+#include "tools/sample_command.h"
+#include "tools/tool_args.h"
+
+#ifndef VELT_VERSION
+#error "VELT_VERSION (the project's version) is set by the build"
+#endif
+
+namespace velt::tool {
+
+namespace {
+
+struct Command {
+  std::string_view name;
+  int (*run)(std::span<const std::string>, std::ostream&, std::ostream&);
+  std::string_view usage;
+  std::string_view summary;
+};
+
+constexpr Command kCommands[] = {
+    {"load", RunLoadCommand, kLoadUsage, "build a data file from an issue's text"},
+    {"dump", RunDumpCommand, kDumpUsage, "write a data file's records as text, in key order"},
+    {"check", RunCheckCommand, kCheckUsage, "verify a data file's layout, records and fields"},
+    {"sample", RunSampleCommand, kSampleUsage, "write a synthetic issue's text"},
+};
+
+constexpr char kToolUsage[] = "forecast-data COMMAND [ARGUMENTS] (or --help, --version)";
+
+void WriteHelp(std::ostream& out) {
+  out << "usage: " << kToolUsage << "\n\n"
+      << "The publisher's data tool for the forecast viewer's data files.\n\nCommands:\n";
+  for (const Command& command : kCommands) {
+    out << "  " << command.usage << "\n      " << command.summary << '\n';
+  }
+  out << "\n'forecast-data COMMAND --help' describes one command.\n"
+      << "Exit status: 0 success, 1 failure, 2 usage error.\n";
+}
+
+}  // namespace
+
+int RunDataTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return UsageError(err, "", "no command given", kToolUsage);
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h") {
+    WriteHelp(out);
+    return kExitOk;
+  }
+  if (first == "--version") {
+    if (args.size() != 1) return UsageError(err, "", "--version takes nothing", kToolUsage);
+    out << kToolName << ' ' << VELT_VERSION << '\n';
+    return kExitOk;
+  }
+  for (const Command& command : kCommands) {
+    if (first == command.name) return command.run(args.subspan(1), out, err);
+  }
+  return UsageError(err, "", "unknown command " + first, kToolUsage);
+}
+
+}  // namespace velt::tool

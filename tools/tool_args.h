@@ -1,0 +1,47 @@
+// The data tool's command-line conventions: exit codes, the parse of a command's options and
+// operands, the counts that options take, and the text file reads and writes of its commands.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velt::tool {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // the input or the file was wrong, or I/O failed
+inline constexpr int kExitUsage = 2;    // the command line was wrong
+
+inline constexpr char kToolName[] = "forecast-data";
+
+// One command's arguments after the parse: its operands in order, its options by name
+// (without the "--"), and whether help was asked for.
+struct ParsedArgs {
+  std::vector<std::string> operands;
+  std::map<std::string, std::string, std::less<>> options;
+  bool help = false;
+};
+
+// Parses `args`: "--help" or "-h", "--NAME VALUE" or "--NAME=VALUE" for each NAME in
+// `valued`, "--" ending the options, and operands. False and `error` on an unknown option or
+// one without its value.
+bool ParseArgs(std::span<const std::string> args, std::span<const std::string_view> valued,
+               ParsedArgs* parsed, std::string* error);
+
+// A whole number from `low` to `high` in `text`; false when it is not one.
+bool ParseCount(std::string_view text, int64_t low, int64_t high, int64_t* value);
+
+// Writes "forecast-data COMMAND: MESSAGE" and the usage line to `err`; returns kExitUsage.
+int UsageError(std::ostream& err, std::string_view command, std::string_view message,
+               std::string_view usage);
+
+// The whole file at `path`; false and `error` when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
+// Writes `bytes` as the whole file at `path`; false and `error` on failure.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
+
+}  // namespace velt::tool

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/posix_process_host.h"
 #include "tests/support/simulated_memory_host.h"
 
 namespace velt {
@@ -454,6 +458,43 @@ TEST(GetEnvValue, StaysInsideOddBlocks) {
     CommandLauncher launcher(host);
     EXPECT_EQ(launcher.GetEnvValue(c.name).Str(), c.value);
   }
+}
+
+// --- On the real host.
+
+TEST(RunCommand, OnThePosixHostGoesStraightToTheLoad) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("velt-launcher-" + std::to_string(std::random_device()()));
+  ASSERT_TRUE(fs::create_directory(folder));
+  const fs::path old_folder = fs::current_path();
+  fs::current_path(folder);
+  std::ofstream(folder / "Butil") << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n";
+  fs::permissions(folder / "Butil", fs::perms::owner_all);
+
+  std::string output;
+  int hand_overs = 0;
+  PosixProcessHost host([&output](std::string_view text) { output += text; },
+                        [&hand_overs] { ++hand_overs; }, [] {});
+  const uint16_t size = host.BlockParagraphs();
+  CommandLauncher launcher(host);
+  std::vector<std::string> phases;
+  const LaunchCallback callback = [&phases](uint8_t phase, uint16_t value) {
+    phases.push_back(std::to_string(phase) + " " + std::to_string(value));
+  };
+  const int16_t not_there = launcher.RunCommand("Btrieve", false, callback);
+  const int16_t ran = launcher.RunCommand("Butil -stop", false);
+  const std::string own_path = launcher.GetEnvValue("==").Str();
+  fs::current_path(old_folder);
+  fs::remove_all(folder);
+
+  EXPECT_EQ(not_there, 2);  // no file of exactly that name in the current folder
+  EXPECT_EQ(phases, (std::vector<std::string>{"0 0", "2 0", "3 0"}));
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(output, "[-stop]\n");
+  EXPECT_EQ(hand_overs, 2);
+  EXPECT_EQ(host.BlockParagraphs(), size);
+  EXPECT_EQ(own_path, fs::read_symlink("/proc/self/exe").string().substr(0, 255));
 }
 
 }  // namespace

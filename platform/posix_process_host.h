@@ -1,0 +1,75 @@
+// The process host of the real program on POSIX systems. There is no DOS memory block to
+// hand back, so its memory figures make the launcher skip every save and shrink and go
+// straight to the load; the load runs the program named exactly as given with posix_spawn
+// (no path search, no added extension, no shell) and maps failures to DOS loader codes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/process_host.h"
+
+namespace velt {
+
+// The DOS loader's code for a system error number: 2 file not found (ENOENT), 3 path not
+// found (ENOTDIR), 5 access denied (EACCES, EPERM), 8 not enough memory (ENOMEM, EAGAIN),
+// 11 bad format (ENOEXEC), 31 general failure for anything else.
+uint16_t LoaderErrorCode(int error_number);
+
+class PosixProcessHost : public ProcessHost {
+ public:
+  // Receives what a program wrote to its standard output and error, after it ended.
+  using OutputSink = std::function<void(std::string_view)>;
+
+  // The most output kept of one run: the last 64 KiB, from the start of a line.
+  static constexpr size_t kOutputTail = 64 * 1024;
+
+  // `hand_over` and `take_back` run around every program (the terminal's hand-over).
+  PosixProcessHost(OutputSink output, std::function<void()> hand_over,
+                   std::function<void()> take_back);
+
+  // Memory: a block whose heap keeps no free-block table (the region is empty, so nothing
+  // is saved) and whose used top is one paragraph below the heap's end (nothing to hand
+  // back). Resizes are granted; there is no heap block to take and nothing to copy.
+  uint16_t BlockParagraphs() override { return block_paragraphs_; }
+  bool ResizeBlock(uint16_t paragraphs) override;
+  uint32_t HeapEnd() override { return kHeapEnd; }
+  uint32_t HeapUsedTop() override { return kHeapEnd - 16; }
+  uint32_t FreeTableStart() override { return kHeapEnd; }
+  uint32_t LargestFreeBlock() override { return 0; }
+  bool TakeHeapBlock(uint32_t size, uint32_t* address) override;
+  void GiveHeapBlock(uint32_t address, uint32_t size) override;
+  uint32_t StackOffset() override { return 0; }
+  uint32_t StackBottom() override { return 0; }
+  void CopyBytes(uint32_t from, uint32_t to, uint32_t count) override;
+
+  void HandOver() override;
+  void TakeBack() override;
+
+  // Runs `program` ("./NAME" for a name without a slash: the current folder only) with the
+  // parameter line split at blanks into arguments, argv[0] the name as given, the process
+  // environment, default signal handling, standard input from /dev/null and standard output
+  // and error captured for the sink. Returns 0 when it ran (its exit status is not kept),
+  // else the loader code: 2 for an empty name or a missing file, 3 for a missing folder,
+  // 5 for a directory or a file without the run bit, 11 for a file that is no program.
+  uint16_t LoadAndExecute(std::string_view program, std::string_view parameters) override;
+
+  // The process environment (environ) as NAME=value entries each ended by a zero byte, an
+  // empty entry, the count 1 in 16 bits and this program's own path (/proc/self/exe).
+  // Built afresh on every call; the view holds until the next call.
+  std::string_view EnvironmentBlock() override;
+
+ private:
+  static constexpr uint32_t kHeapEnd = 0xA0000;
+  static constexpr uint16_t kBlockParagraphs = 0x9000;
+
+  OutputSink output_;
+  std::function<void()> hand_over_;
+  std::function<void()> take_back_;
+  uint16_t block_paragraphs_ = kBlockParagraphs;
+  std::string environment_;
+};
+
+}  // namespace velt

@@ -1,0 +1,253 @@
+// Tests of the POSIX process host: programs in a temporary folder run by exact name with
+// their arguments, their output captured for the sink, the loader codes of every failure,
+// an empty standard input, long output, the signal state and environment a child gets, and
+// the environment block.
+#include "platform/posix_process_host.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Started as a child by ProbeGetsItsNameEnvironmentAndDefaultSignals (the variable below set),
+// this test program writes what it received and ends before any test runs.
+const bool kProbeReported = [] {
+  const char* report = std::getenv("VELT_PROBE_REPORT");
+  if (report == nullptr) return false;
+  std::ofstream out(report);
+  std::ifstream cmdline("/proc/self/cmdline");
+  std::string arg;
+  while (std::getline(cmdline, arg, '\0')) out << "arg:" << arg << "\n";
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigBlk:", 0) == 0 || line.rfind("SigIgn:", 0) == 0) out << line << "\n";
+  }
+  const char* mark = std::getenv("VELT_PROBE_MARK");
+  out << "mark:" << (mark != nullptr ? mark : "") << "\n";
+  out.close();
+  _exit(0);
+}();
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PosixProcessHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "velt-launch-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    old_folder_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(old_folder_);
+    fs::remove_all(folder_);
+  }
+
+  // Writes `text` as file `name` of the folder, runnable unless `runnable` is false.
+  fs::path Write(const std::string& name, const std::string& text, bool runnable = true) {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    fs::permissions(path, runnable ? fs::perms::owner_all : fs::perms::owner_read);
+    return path;
+  }
+
+  uint16_t Run(const std::string& program, const std::string& parameters) {
+    return host_.LoadAndExecute(program, parameters);
+  }
+
+  fs::path folder_;
+  fs::path old_folder_;
+  std::vector<std::string> delivered_;
+  int hand_overs_ = 0;
+  int take_backs_ = 0;
+  PosixProcessHost host_{[this](std::string_view text) { delivered_.emplace_back(text); },
+                         [this] { ++hand_overs_; }, [this] { ++take_backs_; }};
+};
+
+constexpr const char* kShowArgs =
+    "#!/bin/sh\n"
+    "cd \"$(dirname \"$0\")\"\n"
+    "echo \"$#\" > args.txt\n"
+    "for a in \"$@\"; do echo \"[$a]\" >> args.txt; done\n"
+    "echo to-out\n"
+    "echo to-err >&2\n"
+    "exit 3\n";
+
+TEST_F(PosixProcessHostTest, RunsAScriptByItsPathWithWordsOfTheParameterLine) {
+  const fs::path script = Write("show", kShowArgs);
+  EXPECT_EQ(Run(script.string(), "  one  two three "), 0);  // the exit status is not kept
+  EXPECT_EQ(ReadFile(folder_ / "args.txt"), "3\n[one]\n[two]\n[three]\n");
+  EXPECT_EQ(delivered_, std::vector<std::string>{"to-out\nto-err\n"});
+}
+
+TEST_F(PosixProcessHostTest, RunsABareNameFromTheCurrentFolderWithoutAShell) {
+  Write("Butil", kShowArgs);
+  fs::current_path(folder_);
+  EXPECT_EQ(Run("Butil", " -stop"), 0);
+  EXPECT_EQ(ReadFile(folder_ / "args.txt"), "1\n[-stop]\n");
+  EXPECT_EQ(Run("Butil", " *; echo x"), 0);  // no shell: no globbing, no command lists
+  EXPECT_EQ(ReadFile(folder_ / "args.txt"), "3\n[*;]\n[echo]\n[x]\n");
+  EXPECT_EQ(Run("Butil", ""), 0);
+  EXPECT_EQ(ReadFile(folder_ / "args.txt"), "0\n");
+}
+
+TEST_F(PosixProcessHostTest, LoaderCodesOfFailures) {
+  Write("plain", "#!/bin/sh\necho hi\n", false);
+  Write("tool.sh", "#!/bin/sh\necho hi\n");
+  Write("garbage", std::string("\x01\x02\x03\x04 no program here\n"), true);
+  fs::create_directory(folder_ / "folder");
+  fs::current_path(folder_);
+  const std::pair<std::string, uint16_t> kCases[] = {
+      {"", 2},
+      {"missing", 2},
+      {(folder_ / "missing").string(), 2},
+      {"nofolder/x", 3},
+      {(folder_ / "nofolder" / "x").string(), 3},
+      {"plain/x", 3},  // a file where a folder should be
+      {"plain", 5},    // no run bit
+      {"folder", 5},
+      {(folder_ / "folder").string(), 5},
+      {"garbage", 11},
+      {"sh", 2},    // on PATH only: no path search
+      {"tool", 2},  // only "tool.sh" exists: no added extension
+  };
+  for (const auto& [name, code] : kCases) EXPECT_EQ(Run(name, " a"), code) << name;
+  EXPECT_TRUE(delivered_.empty());
+}
+
+TEST(LoaderErrorCode, MapsSystemErrors) {
+  const std::pair<int, uint16_t> kCases[] = {
+      {ENOENT, 2}, {ENOTDIR, 3},  {EACCES, 5}, {EPERM, 5}, {ENOMEM, 8},
+      {EAGAIN, 8}, {ENOEXEC, 11}, {E2BIG, 31}, {EIO, 31},  {ELOOP, 31},
+  };
+  for (const auto& [error, code] : kCases) EXPECT_EQ(LoaderErrorCode(error), code) << error;
+}
+
+TEST_F(PosixProcessHostTest, StandardInputIsEmpty) {
+  const fs::path script =
+      Write("reader", "#!/bin/sh\nif read line; then echo \"read:$line\"; else echo eof; fi\n");
+  EXPECT_EQ(Run(script.string(), ""), 0);
+  EXPECT_EQ(delivered_, std::vector<std::string>{"eof\n"});
+}
+
+TEST_F(PosixProcessHostTest, LongOutputKeepsTheTailFromALineStart) {
+  // About 1 MB: the numbers 1 to 150000, one a line.
+  const fs::path script = Write("count", "#!/bin/sh\nseq 1 150000\n");
+  EXPECT_EQ(Run(script.string(), ""), 0);
+  ASSERT_EQ(delivered_.size(), 1u);
+  const std::string& tail = delivered_[0];
+  EXPECT_LE(tail.size(), PosixProcessHost::kOutputTail);
+  EXPECT_GT(tail.size(), PosixProcessHost::kOutputTail - 8);
+  const int first = std::stoi(tail.substr(0, tail.find('\n')));
+  std::string expected;
+  for (int n = first; n <= 150000; ++n) expected += std::to_string(n) + "\n";
+  EXPECT_EQ(tail, expected);
+}
+
+TEST_F(PosixProcessHostTest, ABackgroundProcessHoldingTheOutputDoesNotHoldTheRun) {
+  const fs::path script =
+      Write("resident", "#!/bin/sh\nsleep 300 &\necho $! > \"$(dirname \"$0\")/pid\"\necho up\n");
+  EXPECT_EQ(Run(script.string(), ""), 0);
+  EXPECT_EQ(delivered_, std::vector<std::string>{"up\n"});
+  const pid_t sleeper = static_cast<pid_t>(std::stol(ReadFile(folder_ / "pid")));
+  ASSERT_GT(sleeper, 0);
+  kill(sleeper, SIGTERM);
+}
+
+TEST_F(PosixProcessHostTest, ProbeGetsItsNameEnvironmentAndDefaultSignals) {
+  ASSERT_FALSE(kProbeReported);
+  fs::create_symlink(fs::read_symlink("/proc/self/exe"), folder_ / "probe");
+  const fs::path report = folder_ / "report.txt";
+  setenv("VELT_PROBE_REPORT", report.c_str(), 1);
+  setenv("VELT_PROBE_MARK", "passed on", 1);
+  // Block one signal and ignore another here; the child starts with neither.
+  sigset_t usr1;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  sigset_t old_mask;
+  sigprocmask(SIG_BLOCK, &usr1, &old_mask);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old_action {};
+  sigaction(SIGUSR2, &ignore, &old_action);
+  fs::current_path(folder_);
+
+  const uint16_t code = Run("probe", " a  b");
+
+  sigaction(SIGUSR2, &old_action, nullptr);
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  unsetenv("VELT_PROBE_REPORT");
+  unsetenv("VELT_PROBE_MARK");
+  EXPECT_EQ(code, 0);
+  std::istringstream lines(ReadFile(report));
+  std::vector<std::string> args;
+  uint64_t blocked = ~uint64_t{0};
+  uint64_t ignored = ~uint64_t{0};
+  std::string mark = "(none)";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("arg:", 0) == 0) args.push_back(line.substr(4));
+    if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("SigIgn:", 0) == 0) ignored = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("mark:", 0) == 0) mark = line.substr(5);
+  }
+  EXPECT_EQ(args, (std::vector<std::string>{"probe", "a", "b"}));
+  EXPECT_EQ(blocked, 0u);
+  // Signals 1 to 31; the C library keeps two real-time signals of its own above them.
+  EXPECT_EQ(ignored & 0x7FFFFFFFu, 0u);
+  EXPECT_EQ(mark, "passed on");
+}
+
+TEST_F(PosixProcessHostTest, HandOverAndTakeBackCallTheGivenFunctions) {
+  host_.HandOver();
+  EXPECT_EQ(hand_overs_, 1);
+  EXPECT_EQ(take_backs_, 0);
+  host_.TakeBack();
+  EXPECT_EQ(take_backs_, 1);
+}
+
+TEST_F(PosixProcessHostTest, EnvironmentBlockHoldsEntriesThenCountAndOwnPath) {
+  setenv("VELT_BLOCK_MARK", "in the block", 1);
+  const std::string block(host_.EnvironmentBlock());
+  unsetenv("VELT_BLOCK_MARK");
+  const std::string entry("VELT_BLOCK_MARK=in the block\0", 29);
+  EXPECT_TRUE(block.rfind(entry, 0) == 0 || block.find('\0' + entry) != std::string::npos);
+  const std::string end =
+      std::string("\0\0\x01\0", 4) + fs::read_symlink("/proc/self/exe").string() + '\0';
+  ASSERT_GE(block.size(), end.size());
+  EXPECT_EQ(block.substr(block.size() - end.size()), end);
+  EXPECT_EQ(block.find(std::string("\0\0", 2)), block.size() - end.size());  // one end marker
+}
+
+TEST_F(PosixProcessHostTest, MemoryFiguresLeaveNothingToSaveOrHandBack) {
+  EXPECT_EQ(host_.FreeTableStart(), host_.HeapEnd());
+  EXPECT_EQ((host_.HeapEnd() - host_.HeapUsedTop()) / 16 - 1, 0u);
+  EXPECT_EQ(host_.LargestFreeBlock(), 0u);
+  const uint16_t size = host_.BlockParagraphs();
+  EXPECT_TRUE(host_.ResizeBlock(size));
+  EXPECT_EQ(host_.BlockParagraphs(), size);
+}
+
+}  // namespace
+}  // namespace velt

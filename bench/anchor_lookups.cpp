@@ -11,13 +11,12 @@ SqliteLookup::~SqliteLookup() {
   sqlite3_close(db_);
 }
 
-bool SqliteLookup::Open(const std::string& path, bool hold_lock, std::string* error) {
+bool SqliteLookup::Open(const std::string& path, const char* pragmas, std::string* error) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     *error = "cannot open " + path;
     return false;
   }
-  if (hold_lock &&
-      sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (sqlite3_exec(db_, pragmas, nullptr, nullptr, nullptr) != SQLITE_OK) {
     *error = sqlite3_errmsg(db_);
     return false;
   }

@@ -20,12 +20,21 @@ class LessOrEqualLookup {
   virtual bool Find(const TickerKey& key, ForecastRecord* record) = 0;
 };
 
+// SQLite's default: every statement takes and drops the file's read lock.
+inline constexpr char kDefaultLocking[] = "";
+// The shared lock taken by the first read is kept for the whole open (safe: a new issue
+// replaces the file by rename, never writes into it).
+inline constexpr char kHoldLock[] = "PRAGMA locking_mode=EXCLUSIVE";
+// The same, with the file's pages read through a memory map instead of a page cache filled by
+// pread (SQLite's default cache is 2 MiB, less than the pages that random look-ups touch).
+inline constexpr char kHoldLockMapped[] =
+    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA mmap_size=17179869184";
+
 class SqliteLookup : public LessOrEqualLookup {
  public:
   ~SqliteLookup() override;
-  // `hold_lock`: locking_mode EXCLUSIVE on the read-only connection, so that the shared lock
-  // taken by the first read is kept (the file is replaced by rename, never written into).
-  bool Open(const std::string& path, bool hold_lock, std::string* error);
+  // Opens read-only and runs `pragmas` (one of the tunings below).
+  bool Open(const std::string& path, const char* pragmas, std::string* error);
   bool Find(const TickerKey& key, ForecastRecord* record) override;
 
  private:

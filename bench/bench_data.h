@@ -16,6 +16,7 @@ struct DataSpec {
   int tickers = 0;
   int weeks = 0;
   int seed = 1;
+  // The nominal count that names the set; a few tickers may have fewer weeks.
   long Records() const { return static_cast<long>(tickers) * weeks; }
 };
 

@@ -25,7 +25,8 @@ namespace velt::bench {
 
 namespace {
 
-constexpr int kWeeks = 10;
+constexpr int kWeeks = 10;           // weekly records per ticker
+constexpr int kMaxTickers = 200000;  // the sample command's limit; more records take more weeks
 constexpr int kSeed = 1;
 constexpr size_t kLookupKeys = 4096;
 
@@ -131,14 +132,16 @@ int Main(int argc, char** argv) {
   const std::string tool = config.build_dir + "/forecast-data";
   for (long records : sizes) {
     auto data = std::make_unique<LoadedSet>();
-    DataSpec spec{static_cast<int>(records / kWeeks), kWeeks, kSeed};
+    const int weeks = static_cast<int>(std::max<long>(kWeeks, records / kMaxTickers));
+    DataSpec spec{static_cast<int>(records / weeks), weeks, kSeed};
     std::string error;
-    std::fprintf(stderr, "bench: data set of %ld records...\n", records);
+    std::fprintf(stderr, "bench: data set of %d tickers x %d weeks...\n", spec.tickers, spec.weeks);
     if (!PrepareDataSet(tool, config.cache_dir, spec, &data->set, &error) ||
         !ReadRecordTable(data->set.text_path, &data->table, &error)) {
       std::fprintf(stderr, "bench: no data set of %ld records: %s\n", records, error.c_str());
       return 1;
     }
+    std::fprintf(stderr, "bench: %ld records in %s\n", data->set.records, data->set.folder.c_str());
     data->keys = MakeLookupKeys(data->table, kLookupKeys, 7);
     sets.push_back(data.get());
     owned.push_back(std::move(data));
@@ -153,13 +156,13 @@ int Main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::vector<long> record_counts;
-  for (const LoadedSet* data : sets) record_counts.push_back(data->set.records);
+  for (const LoadedSet* data : sets) record_counts.push_back(data->set.spec.Records());
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
   const int cpu_count = sched_getaffinity(0, sizeof cpus, &cpus) == 0
                             ? CPU_COUNT(&cpus)
                             : static_cast<int>(std::thread::hardware_concurrency());
-  std::printf("\nMachine: %d CPUs (nproc), %s; medians of %d repetitions (processes: %d).\n\n",
+  std::printf("\nMachine: %d CPUs (nproc), %s; medians of %d repetitions (processes: %d).\n",
               cpu_count, CpuModel().c_str(), config.repetitions, config.process_repetitions);
   std::fputs(
       FormatTable(BuildRows(results, record_counts, config.startup_records, config.load_records))

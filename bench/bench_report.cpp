@@ -93,6 +93,8 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
                   one_million ? 3.0 : 0);
     rows.Compare("  vs bare SQLite statement, lock held" + at, engine, "SQLite tuned",
                  "lookup/sqlite_tuned/" + size, 1, "us", 3, one_million ? 1.15 : 0);
+    rows.Compare("  vs bare SQLite statement, lock held, memory-mapped" + at, engine,
+                 "SQLite mapped", "lookup/sqlite_mapped/" + size, 1, "us", 3, 0);
     rows.Compare("  vs bare SQLite statement, default locking" + at, engine, "SQLite default",
                  "lookup/sqlite/" + size, 1, "us", 3, 0);
     rows.Compare("  vs LMDB set-range and step back" + at, engine, "LMDB", "lookup/lmdb/" + size, 1,

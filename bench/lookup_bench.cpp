@@ -57,7 +57,7 @@ void RunSqliteOpenAndFirstLookup(benchmark::State& state, const LoadedSet* data)
   for (auto _ : state) {
     SqliteLookup lookup;
     std::string error;
-    if (!lookup.Open(data->set.sqlite_path, true, &error)) {
+    if (!lookup.Open(data->set.sqlite_path, kHoldLock, &error)) {
       state.SkipWithError(error.c_str());
       break;
     }
@@ -93,7 +93,7 @@ std::shared_ptr<void> RegisterLookupBenchmarks(const BenchConfig& config,
                                                Results* results) {
   auto objects = std::make_shared<LookupObjects>();
   for (const LoadedSet* data : sets) {
-    const std::string size = std::to_string(data->set.records);
+    const std::string size = std::to_string(data->set.spec.Records());
     std::string error;
 
     auto engine = std::make_unique<EngineLookup>();
@@ -102,13 +102,18 @@ std::shared_ptr<void> RegisterLookupBenchmarks(const BenchConfig& config,
               "open status " + std::to_string(opened), data, objects.get(), results);
 
     auto sqlite = std::make_unique<SqliteLookup>();
-    bool ok = sqlite->Open(data->set.sqlite_path, false, &error);
+    bool ok = sqlite->Open(data->set.sqlite_path, kDefaultLocking, &error);
     AddLookup(config, "lookup/sqlite/" + size, std::move(sqlite), ok, error, data, objects.get(),
               results);
 
     auto tuned = std::make_unique<SqliteLookup>();
-    ok = tuned->Open(data->set.sqlite_path, true, &error);
+    ok = tuned->Open(data->set.sqlite_path, kHoldLock, &error);
     AddLookup(config, "lookup/sqlite_tuned/" + size, std::move(tuned), ok, error, data,
+              objects.get(), results);
+
+    auto mapped = std::make_unique<SqliteLookup>();
+    ok = mapped->Open(data->set.sqlite_path, kHoldLockMapped, &error);
+    AddLookup(config, "lookup/sqlite_mapped/" + size, std::move(mapped), ok, error, data,
               objects.get(), results);
 
     auto lmdb = std::make_unique<LmdbLookup>();
@@ -119,7 +124,7 @@ std::shared_ptr<void> RegisterLookupBenchmarks(const BenchConfig& config,
     AddLookup(config, "lookup/memory/" + size, std::make_unique<MemoryLookup>(data->table), true,
               {}, data, objects.get(), results);
 
-    if (data->set.records == config.startup_records) {
+    if (data->set.spec.Records() == config.startup_records) {
       benchmark::RegisterBenchmark("open_first_lookup/engine", RunOpenAndFirstLookup, data)
           ->Unit(benchmark::kMicrosecond)
           ->MinTime(0.2)

@@ -166,7 +166,7 @@ void RunLoad(benchmark::State& state, std::vector<std::string> argv, std::string
     if (!checked) {
       SqliteLookup lookup;
       std::string error;
-      if (!lookup.Open(out, true, &error) ||
+      if (!lookup.Open(out, kHoldLock, &error) ||
           !CheckAnswers(lookup, data->table, data->keys, &error)) {
         state.SkipWithError(("the loaded file is wrong: " + error).c_str());
         break;
@@ -196,8 +196,8 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
   const LoadedSet* startup_set = nullptr;
   const LoadedSet* load_set = nullptr;
   for (const LoadedSet* data : sets) {
-    if (data->set.records == config.startup_records) startup_set = data;
-    if (data->set.records == config.load_records) load_set = data;
+    if (data->set.spec.Records() == config.startup_records) startup_set = data;
+    if (data->set.spec.Records() == config.load_records) load_set = data;
   }
 
   if (startup_set != nullptr) {
@@ -213,10 +213,10 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
     const TickerKey& key = data->keys.front();
     std::string ticker(key.data(), kTickerLength);
     ticker.erase(ticker.find_last_not_of(' ') + 1);
-    Process(
-        benchmark::RegisterBenchmark(("run/viewer/" + std::to_string(data->set.records)).c_str(),
-                                     RunViewer, viewer, data->set.folder, ticker),
-        config.process_repetitions);
+    Process(benchmark::RegisterBenchmark(
+                ("run/viewer/" + std::to_string(data->set.spec.Records())).c_str(), RunViewer,
+                viewer, data->set.folder, ticker),
+            config.process_repetitions);
   }
 
   if (load_set != nullptr) {

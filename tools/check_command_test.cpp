@@ -1,0 +1,105 @@
+// Tests of check: a good file, numeric fields that do not convert (named with the record and
+// the failing position), a record under another key, and a file of another layout.
+#include "tools/check_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/record_file.h"
+#include "tests/support/temp_folder.h"
+#include "tools/data_tool.h"
+#include "tools/sample_issue.h"
+#include "tools/tool_args.h"
+
+namespace velt::tool {
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out, err;
+};
+
+ToolRun Tool(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int code = RunDataTool(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+class CheckTest : public ::testing::Test {
+ protected:
+  void Make(const std::vector<std::string>& records, RecordFileLayout layout = {96, 0, 12}) {
+    const std::vector<std::string_view> views(records.begin(), records.end());
+    std::string detail;
+    ASSERT_EQ(RecordFile::Create(data_, layout, views, &detail), RecordFileResult::kOk) << detail;
+  }
+  testing::TempFolder folder_{"velt-check-"};
+  const std::string data_ = folder_ / "#_930329.OPT";
+};
+
+TEST_F(CheckTest, AGoodFilePasses) {
+  Make({kSampleAbcRecord});
+  const ToolRun run = Tool({"check", data_});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out, data_ + ": 1 records, 0 with problems\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CheckTest, ReportsEachFieldThatDoesNotConvert) {
+  std::string bad = kSampleAbcRecord;
+  bad.replace(12, 6, "12 45 ");  // VolumeField: a blank between digits
+  bad.replace(18, 4, "    ");    // PercentField1: all blank
+  bad.replace(72, 6, "0016x0");  // LastField
+  std::string good = kSampleAbcRecord;
+  good.replace(0, 6, "IBM   ");
+  Make({bad, good});
+  const ToolRun run = Tool({"check", data_});
+  EXPECT_EQ(run.code, kExitFailure);
+  const std::string lead = data_ + ": record 1 (key \"ABC   930326\"): ";
+  for (const std::string problem : {"VolumeField \"12 45 \" is not a number (fails at position 3)",
+                                    "PercentField1 \"    \" is not a number (fails at position 1)",
+                                    "LastField \"0016x0\" is not a number (fails at position 5)"}) {
+    EXPECT_NE(run.err.find(lead + problem), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(run.err.find("record 2"), std::string::npos);  // the good record has no problem
+  EXPECT_EQ(run.out, data_ + ": 2 records, 1 with problems\n");
+}
+
+TEST_F(CheckTest, AFileOfAnotherLayoutIsNotAForecastFile) {
+  Make({std::string(100, 'x')}, {100, 0, 12});
+  const ToolRun run = Tool({"check", data_});
+  EXPECT_EQ(run.code, kExitFailure);
+  EXPECT_NE(run.err.find("records of 100 bytes"), std::string::npos) << run.err;
+}
+
+TEST_F(CheckTest, ARecordUnderAnotherKeyOrOfAnotherLengthIsReported) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  Make({kSampleAbcRecord});
+  const std::string command =
+      "sqlite3 '" + data_ +
+      "' \"INSERT INTO records VALUES(CAST('ZZZ   930326' AS BLOB), "
+      "CAST('YYY   930326' || printf('%84s', '') AS BLOB));"
+      "INSERT INTO records VALUES(CAST('QQQ   930326' AS BLOB), CAST('QQQ   930326' AS BLOB));\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const ToolRun run = Tool({"check", data_});
+  EXPECT_EQ(run.code, kExitFailure);
+  EXPECT_NE(run.err.find("record 2 (key \"QQQ   930326\"): 12 bytes; a record has 96"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("record 3 (key \"ZZZ   930326\"): stored under another key than its "
+                         "first 12 bytes \"YYY   930326\""),
+            std::string::npos)
+      << run.err;
+}
+
+TEST_F(CheckTest, MissingFileAndUsage) {
+  const ToolRun run = Tool({"check", data_});
+  EXPECT_EQ(run.code, kExitFailure);
+  EXPECT_NE(run.err.find("file not found"), std::string::npos) << run.err;
+  EXPECT_EQ(Tool({"check"}).code, kExitUsage);
+  EXPECT_EQ(Tool({"check", data_, "--deep"}).code, kExitUsage);
+}
+
+}  // namespace
+}  // namespace velt::tool

@@ -1,0 +1,60 @@
+// Tests of the data tool's dispatch: the version, help for the tool and for every command,
+// and unknown or missing commands as usage errors.
+#include "tools/data_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tools/tool_args.h"
+
+namespace velt::tool {
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out, err;
+};
+
+ToolRun Tool(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int code = RunDataTool(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(DataTool, VersionIsTheProjectVersion) {
+  const ToolRun run = Tool({"--version"});
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out, "forecast-data 1.0.0\n");
+  EXPECT_EQ(Tool({"--version", "load"}).code, kExitUsage);
+}
+
+TEST(DataTool, EveryCommandHasHelp) {
+  for (const char* command : {"load", "dump", "check", "sample"}) {
+    SCOPED_TRACE(command);
+    const ToolRun run = Tool({command, "--help"});
+    EXPECT_EQ(run.code, kExitOk);
+    EXPECT_EQ(run.out.rfind(std::string("usage: forecast-data ") + command, 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  const ToolRun run = Tool({"--help"});
+  EXPECT_EQ(run.code, kExitOk);
+  for (const char* command : {"load", "dump", "check", "sample"}) {
+    EXPECT_NE(run.out.find(std::string("forecast-data ") + command), std::string::npos);
+  }
+}
+
+TEST(DataTool, UnknownOrMissingCommandsAreUsageErrors) {
+  const std::vector<std::vector<std::string>> kCases = {
+      {}, {"bogus"}, {"--bogus"}, {"Load"}, {"-v"},
+  };
+  for (const auto& args : kCases) {
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, kExitUsage);
+    EXPECT_NE(run.err.find("usage: forecast-data COMMAND"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace velt::tool

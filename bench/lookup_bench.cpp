@@ -9,6 +9,7 @@
 #include "bench/anchor_lookups.h"
 #include "bench/bench_setup.h"
 #include "bench/engine_lookup.h"
+#include "bench/query_bench.h"
 
 namespace velt::bench {
 
@@ -16,6 +17,7 @@ namespace {
 
 struct LookupObjects {
   std::vector<std::unique_ptr<LessOrEqualLookup>> lookups;
+  std::vector<std::unique_ptr<QueryRunner>> queries;
 };
 
 void RunLookups(benchmark::State& state, LessOrEqualLookup* lookup,
@@ -64,6 +66,14 @@ void RunSqliteOpenAndFirstLookup(benchmark::State& state, const LoadedSet* data)
     bool found = lookup.Find(data->keys[i], &record);
     benchmark::DoNotOptimize(found);
     if (++i == data->keys.size()) i = 0;
+  }
+}
+
+void RunQueries(benchmark::State& state, QueryRunner* runner, const std::vector<TickerKey>* keys) {
+  size_t i = 0;
+  for (auto _ : state) {
+    runner->Run((*keys)[i]);
+    if (++i == keys->size()) i = 0;
   }
 }
 
@@ -123,6 +133,20 @@ std::shared_ptr<void> RegisterLookupBenchmarks(const BenchConfig& config,
 
     AddLookup(config, "lookup/memory/" + size, std::make_unique<MemoryLookup>(data->table), true,
               {}, data, objects.get(), results);
+
+    auto query = std::make_unique<QueryRunner>();
+    if (query->Open(data->set.folder, data->table, data->keys, &error)) {
+      benchmark::RegisterBenchmark(("query/whole/" + size).c_str(), RunQueries, query.get(),
+                                   &data->keys)
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(0.2)
+          ->Repetitions(config.repetitions)
+          ->ReportAggregatesOnly(true);
+      objects->queries.push_back(std::move(query));
+    } else {
+      std::fprintf(stderr, "bench: query/whole/%s not timed: %s\n", size.c_str(), error.c_str());
+      results->SetNote("query/whole/" + size, error);
+    }
 
     if (data->set.spec.Records() == config.startup_records) {
       benchmark::RegisterBenchmark("open_first_lookup/engine", RunOpenAndFirstLookup, data)

@@ -1,0 +1,189 @@
+// The input decoder's tables: control bytes, the xterm and VT sequences of the extended keys,
+// and the UTF-8 rules; typed characters become code page 437 through the glyph table.
+#include "platform/key_decoder.h"
+
+#include <optional>
+
+#include "platform/cp437.h"
+
+namespace velt {
+
+namespace {
+
+constexpr uint8_t kEscape = 0x1B;
+
+// Control bytes that do not pass as their own code (every other byte 01h-1Fh does, and Esc
+// has its own rules).
+struct ControlRule {
+  uint8_t byte;
+  DecodedInput input;
+  uint8_t code;
+};
+
+constexpr ControlRule kControlRules[] = {
+    {0x00, DecodedInput::kNothing, 0},  // NUL (Ctrl-Space): code 0 alone is no PC key
+    {0x03, DecodedInput::kBreak, 0},    // Ctrl-C: the break key
+    {0x0A, DecodedInput::kKey, 0x0D},   // LF (Ctrl-J, pasted line ends): Enter, like CR
+    {0x7F, DecodedInput::kKey, 0x08},   // DEL: what most terminals send for Backspace
+};
+
+// One row per extended key: the final letter of its CSI and SS3 forms (their parameters only
+// carry modifiers, which are ignored), and the numbers n of its CSI n ~ forms; 0 for none.
+struct SequenceKey {
+  uint8_t scan;
+  char letter;
+  int tilde;
+  int other_tilde;
+};
+
+constexpr SequenceKey kSequenceKeys[] = {
+    {scan::kUp, 'A', 0, 0},      // Up: CSI A, SS3 A
+    {scan::kDown, 'B', 0, 0},    // Down: CSI B, SS3 B
+    {scan::kRight, 'C', 0, 0},   // Right: CSI C, SS3 C
+    {scan::kLeft, 'D', 0, 0},    // Left: CSI D, SS3 D
+    {scan::kHome, 'H', 1, 7},    // Home: CSI H, SS3 H, CSI 1 ~ (VT220), CSI 7 ~ (rxvt)
+    {scan::kEnd, 'F', 4, 8},     // End: CSI F, SS3 F, CSI 4 ~ (VT220), CSI 8 ~ (rxvt)
+    {scan::kPageUp, 0, 5, 0},    // PgUp: CSI 5 ~
+    {scan::kPageDown, 0, 6, 0},  // PgDn: CSI 6 ~
+    {scan::kInsert, 0, 2, 0},    // Ins: CSI 2 ~
+    {scan::kDelete, 0, 3, 0},    // Del: CSI 3 ~
+    {scan::kF1, 'P', 11, 0},     // F1: SS3 P, CSI 1;m P (modified), CSI 11 ~ (rxvt)
+    {0x3C, 'Q', 12, 0},          // F2: SS3 Q, CSI 1;m Q, CSI 12 ~
+    {0x3D, 'R', 13, 0},          // F3: SS3 R, CSI 1;m R, CSI 13 ~
+    {0x3E, 'S', 14, 0},          // F4: SS3 S, CSI 1;m S, CSI 14 ~
+    {0x3F, 0, 15, 0},            // F5: CSI 15 ~
+    {0x40, 0, 17, 0},            // F6: CSI 17 ~ (16 is not used)
+    {0x41, 0, 18, 0},            // F7: CSI 18 ~
+    {0x42, 0, 19, 0},            // F8: CSI 19 ~
+    {0x43, 0, 20, 0},            // F9: CSI 20 ~
+    {scan::kF10, 0, 21, 0},      // F10: CSI 21 ~
+    {scan::kF11, 0, 23, 0},      // F11: CSI 23 ~ (22 is not used)
+    {scan::kF12, 0, 24, 0},      // F12: CSI 24 ~
+};
+// Everything else ends as a dropped sequence: the bracketed-paste markers CSI 200 ~ and
+// CSI 201 ~, focus reports, keypad keys of application mode, answers to queries.
+
+DecodeResult Found(size_t used, DecodedInput input, KeyEvent key = {}) {
+  return DecodeResult{DecodeStatus::kFound, used, input, key};
+}
+
+DecodeResult Character(size_t used, uint8_t code) {
+  return Found(used, DecodedInput::kKey, KeyEvent{code, 0});
+}
+
+DecodeResult Dropped(size_t used) { return Found(used, DecodedInput::kNothing); }
+
+DecodeResult NeedMore() { return DecodeResult{}; }
+
+DecodeResult NotKey() { return DecodeResult{DecodeStatus::kNotKey, 1, DecodedInput::kNothing, {}}; }
+
+// The first number of a parameter text of digits and semicolons ("1;5" gives 1, "" gives 0);
+// nothing when the text holds anything else (private markers, intermediates).
+std::optional<int> FirstParameter(std::string_view parameters) {
+  int value = 0;
+  bool first = true;
+  for (char c : parameters) {
+    if (c == ';') {
+      first = false;
+    } else if (c >= '0' && c <= '9') {
+      if (first && value < 10000) value = value * 10 + (c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  return value;
+}
+
+// The scan code of a complete sequence; 0 when no key has it.
+uint8_t LookUpSequence(bool csi, std::string_view parameters, char final_byte) {
+  std::optional<int> number = FirstParameter(parameters);
+  if (!number) return 0;
+  for (const SequenceKey& key : kSequenceKeys) {
+    if (final_byte == '~') {
+      if (csi && *number != 0 && (*number == key.tilde || *number == key.other_tilde)) {
+        return key.scan;
+      }
+    } else if (key.letter != 0 && final_byte == key.letter) {
+      return key.scan;
+    }
+  }
+  return 0;
+}
+
+// ESC [ or ESC O, then parameter and intermediate bytes (20h-3Fh), then a final byte
+// (40h-7Eh). Any other byte cuts the sequence short; what came before it is dropped.
+DecodeResult DecodeSequence(std::string_view bytes, bool more_may_come) {
+  const bool csi = bytes[1] == '[';
+  for (size_t i = 2; i < bytes.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    if (byte >= 0x40 && byte <= 0x7E) {
+      uint8_t found = LookUpSequence(csi, bytes.substr(2, i - 2), static_cast<char>(byte));
+      if (found == 0) return Dropped(i + 1);
+      return Found(i + 1, DecodedInput::kKey, KeyEvent{0, found});
+    }
+    if (byte < 0x20 || byte > 0x3F) return Dropped(i);
+  }
+  return more_may_come ? NeedMore() : Dropped(bytes.size());
+}
+
+// One UTF-8 character: its length from the lead byte, and the range of the byte after the
+// lead, which rules out overlong forms, surrogates and code points above 10FFFFh.
+struct Utf8Lead {
+  uint8_t first;
+  uint8_t last;
+  size_t length;
+  uint8_t second_min;
+  uint8_t second_max;
+  uint8_t value_mask;
+};
+
+constexpr Utf8Lead kUtf8Leads[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF, 0x1F},  // C0h and C1h would be overlong
+    {0xE0, 0xE0, 3, 0xA0, 0xBF, 0x0F},  // below A0h: overlong
+    {0xE1, 0xEC, 3, 0x80, 0xBF, 0x0F},
+    {0xED, 0xED, 3, 0x80, 0x9F, 0x0F},  // A0h and above: surrogates
+    {0xEE, 0xEF, 3, 0x80, 0xBF, 0x0F},
+    {0xF0, 0xF0, 4, 0x90, 0xBF, 0x07},  // below 90h: overlong
+    {0xF1, 0xF3, 4, 0x80, 0xBF, 0x07},
+    {0xF4, 0xF4, 4, 0x80, 0x8F, 0x07},  // above 8Fh: beyond 10FFFFh
+};
+
+DecodeResult DecodeUtf8(std::string_view bytes, bool more_may_come) {
+  const auto lead = static_cast<uint8_t>(bytes[0]);
+  const Utf8Lead* rule = nullptr;
+  for (const Utf8Lead& candidate : kUtf8Leads) {
+    if (lead >= candidate.first && lead <= candidate.last) rule = &candidate;
+  }
+  if (rule == nullptr) return NotKey();  // a continuation byte, or a byte UTF-8 never uses
+  char32_t code_point = lead & rule->value_mask;
+  for (size_t i = 1; i < rule->length; ++i) {
+    if (i >= bytes.size()) return more_may_come ? NeedMore() : NotKey();
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    const uint8_t low = (i == 1) ? rule->second_min : 0x80;
+    const uint8_t high = (i == 1) ? rule->second_max : 0xBF;
+    if (byte < low || byte > high) return NotKey();
+    code_point = (code_point << 6) | (byte & 0x3Fu);
+  }
+  uint8_t code = 0;
+  if (!UnicodeToCp437(code_point, &code)) return Dropped(rule->length);
+  return Character(rule->length, code);
+}
+
+}  // namespace
+
+DecodeResult DecodeKey(std::string_view bytes, bool more_may_come) {
+  if (bytes.empty()) return NeedMore();
+  const auto first = static_cast<uint8_t>(bytes[0]);
+  if (first == kEscape) {
+    if (bytes.size() == 1) return more_may_come ? NeedMore() : Character(1, kEscape);
+    if (bytes[1] == '[' || bytes[1] == 'O') return DecodeSequence(bytes, more_may_come);
+    return Character(1, kEscape);  // Esc, then whatever follows it on its own
+  }
+  for (const ControlRule& rule : kControlRules) {
+    if (first == rule.byte) return Found(1, rule.input, KeyEvent{rule.code, 0});
+  }
+  if (first < 0x80) return Character(1, first);  // other control bytes, and ASCII
+  return DecodeUtf8(bytes, more_may_come);
+}
+
+}  // namespace velt

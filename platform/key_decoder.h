@@ -1,0 +1,58 @@
+// The terminal's input decoder: turns the bytes a terminal sends (UTF-8 text, control bytes,
+// xterm and VT key sequences) into the PC keyboard's key events. A pure function driven by
+// tables, with no terminal and no state of its own; the terminal display feeds it its bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/display.h"
+
+namespace velt {
+
+enum class DecodeStatus : uint8_t {
+  kFound,     // the first `used` bytes are one whole input; `input` says what it gives
+  kNeedMore,  // the bytes are the start of a longer input: wait for more, or decode again
+              // with more_may_come false once none has come within the escape delay
+  kNotKey,    // the first byte (`used` is 1) starts nothing: a byte of invalid UTF-8
+};
+
+enum class DecodedInput : uint8_t {
+  kKey,      // `key` holds the key
+  kBreak,    // Ctrl-C, the break key: not a key press
+  kNothing,  // an input we drop: an unknown sequence, a paste marker, a character that code
+             // page 437 cannot show, or NUL
+};
+
+struct DecodeResult {
+  DecodeStatus status = DecodeStatus::kNeedMore;
+  size_t used = 0;  // bytes taken; 0 with kNeedMore
+  DecodedInput input = DecodedInput::kNothing;
+  KeyEvent key;
+};
+
+// Decodes the first input in `bytes`. `more_may_come` false says no further byte is on its way
+// now, so a lone Esc is the Esc key and a cut-short sequence is dropped whole. Empty `bytes`
+// give kNeedMore.
+DecodeResult DecodeKey(std::string_view bytes, bool more_may_come);
+
+// Scan codes of the PC keyboard's extended keys that terminals send.
+namespace scan {
+inline constexpr uint8_t kF1 = 0x3B;
+inline constexpr uint8_t kF10 = 0x44;
+inline constexpr uint8_t kHome = 0x47;
+inline constexpr uint8_t kUp = 0x48;
+inline constexpr uint8_t kPageUp = 0x49;
+inline constexpr uint8_t kLeft = 0x4B;
+inline constexpr uint8_t kRight = 0x4D;
+inline constexpr uint8_t kEnd = 0x4F;
+inline constexpr uint8_t kDown = 0x50;
+inline constexpr uint8_t kPageDown = 0x51;
+inline constexpr uint8_t kInsert = 0x52;
+inline constexpr uint8_t kDelete = 0x53;
+inline constexpr uint8_t kF11 = 0x85;
+inline constexpr uint8_t kF12 = 0x86;
+}  // namespace scan
+
+}  // namespace velt

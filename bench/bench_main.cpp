@@ -164,6 +164,12 @@ int Main(int argc, char** argv) {
                             : static_cast<int>(std::thread::hardware_concurrency());
   std::printf("\nMachine: %d CPUs (nproc), %s; medians of %d repetitions (processes: %d).\n",
               cpu_count, CpuModel().c_str(), config.repetitions, config.process_repetitions);
+  std::printf("Data sets (forecast-data sample, seed %d):", kSeed);
+  for (const LoadedSet* data : sets) {
+    std::printf(" %d tickers x %d weeks = %ld records;", data->set.spec.tickers,
+                data->set.spec.weeks, data->set.records);
+  }
+  std::printf("\nLook-ups: %zu random tickers, one in ten absent, cycled.\n\n", kLookupKeys);
   std::fputs(
       FormatTable(BuildRows(results, record_counts, config.startup_records, config.load_records))
           .c_str(),

@@ -4,9 +4,12 @@
 #include <string_view>
 
 #include "tools/check_command.h"
+#include "tools/csv_commands.h"
 #include "tools/dump_command.h"
 #include "tools/load_command.h"
+#include "tools/report_command.h"
 #include "tools/sample_command.h"
+#include "tools/stats_command.h"
 #include "tools/tool_args.h"
 
 #ifndef VELT_VERSION
@@ -29,6 +32,14 @@ constexpr Command kCommands[] = {
     {"dump", RunDumpCommand, kDumpUsage, "write a data file's records as text, in key order"},
     {"check", RunCheckCommand, kCheckUsage, "verify a data file's layout, records and fields"},
     {"sample", RunSampleCommand, kSampleUsage, "write a synthetic issue's text"},
+    {"report", RunReportCommand, kReportUsage,
+     "write tickers' report screens as the viewer draws them"},
+    {"import-csv", RunImportCsvCommand, kImportCsvUsage,
+     "build a data file from a CSV of decoded values"},
+    {"export-csv", RunExportCsvCommand, kExportCsvUsage,
+     "write a data file's records as CSV of decoded values"},
+    {"stats", RunStatsCommand, kStatsUsage,
+     "summarise a data file: records, tickers, dates, bad fields"},
 };
 
 constexpr char kToolUsage[] = "forecast-data COMMAND [ARGUMENTS] (or --help, --version)";

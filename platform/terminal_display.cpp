@@ -1,0 +1,558 @@
+// The terminal display on ncursesw: locale choice, taking and giving back /dev/tty, drawing
+// the changed cells of the grid, reading and decoding bytes, signals, resizes, and writing
+// the last picture back to the terminal's normal screen when the program lets it go.
+#include "platform/terminal_display.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string_view>
+
+#include <curses.h>
+#include <term.h>  // setupterm; its capability macros (lines, columns, ...) are not used here
+
+#include "platform/ascii_glyphs.h"
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+
+namespace velt {
+
+namespace {
+
+// Set by the signal handlers, read outside them. The one piece of global state: a handler
+// has nowhere else to put what it saw.
+volatile sig_atomic_t g_break_signal = 0;      // SIGINT: the break, as Ctrl-C
+volatile sig_atomic_t g_terminate_signal = 0;  // SIGTERM, SIGHUP, SIGQUIT: its number
+volatile sig_atomic_t g_resize_signal = 0;     // SIGWINCH
+
+void OnSignal(int number) {
+  if (number == SIGINT) {
+    g_break_signal = 1;
+  } else if (number == SIGWINCH) {
+    g_resize_signal = 1;
+  } else {
+    g_terminate_signal = number;
+  }
+}
+
+constexpr std::array<int, 5> kHandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
+
+constexpr int kDefaultEscapeDelayMs = 25;
+constexpr const char* kSizeNotice = "Please make the terminal at least 80 columns by 25 rows.";
+
+bool CodesetIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The user's locale; when it is not UTF-8, the C.UTF-8 locale for characters if the system
+// has one. False when neither is UTF-8: glyphs are then drawn as ASCII stand-ins. Numbers
+// keep the C locale's formats whatever the user chose.
+bool ChooseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  if (CodesetIsUtf8()) return true;
+  for (const char* name : {"C.UTF-8", "C.utf8"}) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr && CodesetIsUtf8()) return true;
+  }
+  return false;
+}
+
+// The escape delay in milliseconds: ESCDELAY when the user set it, else 25.
+int EscapeDelayMs(bool* user_set) {
+  const char* text = std::getenv("ESCDELAY");
+  *user_set = false;
+  if (text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end == '\0' && value >= 0 && value <= 10000) {
+      *user_set = true;
+      return static_cast<int>(value);
+    }
+  }
+  return kDefaultEscapeDelayMs;
+}
+
+// A terminfo string capability, empty when the terminal has none.
+std::string Capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+// A capability's text without its padding marks ($<5>), which only tputs understands.
+std::string WithoutPadding(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+      size_t close = text.find('>', i);
+      if (close != std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// Looks the terminal type up without writing anything; the message says what is missing.
+bool CheckTerminalType(const char* term, int fd, std::string* error) {
+  int status = 0;
+  if (setupterm(term, fd, &status) != OK) {
+    *error = (status == -1) ? "no terminal database was found"
+                            : "the terminal type \"" + std::string(term) + "\" is not known";
+    return false;
+  }
+  const bool usable = !Capability("cup").empty() && tigetflag("hc") <= 0;
+  del_curterm(set_curterm(nullptr));
+  if (!usable) {
+    *error = "the terminal type \"" + std::string(term) + "\" cannot place the cursor";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct TerminalDisplay::State {
+  explicit State(ProgramEnd& program_end) : end(program_end) {}
+
+  ProgramEnd& end;
+  FILE* tty = nullptr;
+  int fd = -1;
+  SCREEN* screen = nullptr;
+  termios saved_modes{};
+  std::array<struct sigaction, kHandledSignals.size()> saved_actions{};
+  bool utf8 = true;
+  bool active = false;  // curses owns the terminal (not closed, not handed over)
+  bool closed = false;
+
+  // Terminfo strings for writing the last picture back after curses has let go.
+  std::string move_to;        // cup
+  std::string clear_line;     // el
+  std::string clear_below;    // ed
+  bool wraps_at_edge = true;  // am without xenl: the bottom-right cell would scroll
+
+  // Input: bytes not yet decoded, and decoded keys not yet read.
+  int escape_delay_ms = kDefaultEscapeDelayMs;
+  std::string pending;
+  std::chrono::steady_clock::time_point last_byte;
+  std::deque<KeyEvent> keys;
+  bool break_pending = false;
+
+  // Output: the model last shown, and the cells the terminal holds (-1: not known).
+  TextScreen shown;
+  bool have_shown = false;
+  uint64_t shown_version = 0;
+  std::array<int16_t, kScreenColumns * kScreenRows> drawn{};
+  bool redraw_all = true;
+  int term_rows = 0;
+  int term_columns = 0;
+
+  void CheckSignals();
+  void Resize();
+  bool Draw();
+  void PutCell(int row, int column, uint8_t code);
+  bool OutputAlive() const;
+  void WriteBack();
+  std::string Glyph(uint8_t code) const;
+  void DecodePending(bool final);
+  bool ReadAvailable(bool* failed);
+  void PumpInput();
+};
+
+void TerminalDisplay::State::CheckSignals() {
+  if (g_terminate_signal != 0) {
+    const int number = g_terminate_signal;
+    g_terminate_signal = 0;
+    end.End(128 + number);
+  }
+  if (g_break_signal != 0) {
+    g_break_signal = 0;
+    break_pending = true;
+  }
+  if (g_resize_signal != 0) {
+    g_resize_signal = 0;
+    if (active) {
+      Resize();
+      if (have_shown) Draw();
+    }
+  }
+}
+
+void TerminalDisplay::State::Resize() {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  redraw_all = true;
+}
+
+std::string TerminalDisplay::State::Glyph(uint8_t code) const {
+  if (utf8) return Cp437ToUtf8(code);
+  return std::string(1, Cp437ToAscii(code));
+}
+
+void TerminalDisplay::State::PutCell(int row, int column, uint8_t code) {
+  // The bottom-right cell of the terminal reports ERR although it is drawn; a cell cannot
+  // fail otherwise, so results are not looked at.
+  if (utf8) {
+    const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(code)), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, A_NORMAL, 0, nullptr);
+    mvwadd_wch(stdscr, row, column, &cell);
+  } else {
+    mvwaddch(stdscr, row, column,
+             static_cast<chtype>(static_cast<unsigned char>(Cp437ToAscii(code))));
+  }
+}
+
+bool TerminalDisplay::State::OutputAlive() const {
+  pollfd poll_fd{fd, POLLOUT, 0};
+  if (poll(&poll_fd, 1, 0) < 0) return errno == EINTR;
+  return (poll_fd.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
+bool TerminalDisplay::State::Draw() {
+  term_rows = LINES;
+  term_columns = COLS;
+  const bool fits = term_rows >= kScreenRows && term_columns >= kScreenColumns;
+  const int grid_rows = fits ? kScreenRows : std::min(kScreenRows, term_rows - 1);
+  const int grid_columns = std::min(kScreenColumns, term_columns);
+  if (redraw_all) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    drawn.fill(-1);
+    redraw_all = false;
+  }
+  for (int row = 0; row < grid_rows; ++row) {
+    for (int column = 0; column < grid_columns; ++column) {
+      const uint8_t code = shown.At(column + 1, row + 1);
+      int16_t& cell = drawn[static_cast<size_t>(row * kScreenColumns + column)];
+      if (cell == code) continue;
+      PutCell(row, column, code);
+      cell = code;
+    }
+  }
+  const int cursor_row = shown.CursorRow() - 1;
+  const int cursor_column = shown.CursorColumn() - 1;
+  if (fits) {
+    wmove(stdscr, cursor_row, cursor_column);
+  } else {
+    // What fits of the grid, and on the last row a request for a larger terminal.
+    const int notice_row = term_rows - 1;
+    mvwaddnstr(stdscr, notice_row, 0, kSizeNotice, term_columns);
+    wclrtoeol(stdscr);
+    for (int column = 0; column < grid_columns; ++column) {
+      if (notice_row < kScreenRows)
+        drawn[static_cast<size_t>(notice_row * kScreenColumns + column)] = -1;
+    }
+    if (cursor_row < grid_rows && cursor_column < grid_columns) {
+      wmove(stdscr, cursor_row, cursor_column);
+    } else {
+      wmove(stdscr, notice_row,
+            std::min(term_columns - 1, static_cast<int>(std::strlen(kSizeNotice))));
+    }
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  return OutputAlive();
+}
+
+void TerminalDisplay::State::WriteBack() {
+  // After endwin the terminal shows its normal screen again: put the last picture there,
+  // each row at its place, and the cursor where the model has it.
+  if (!have_shown || move_to.empty()) return;
+  const int fit_rows = std::min(kScreenRows, term_rows);
+  const int fit_columns = std::min(kScreenColumns, term_columns);
+  std::string out;
+  for (int row = 0; row < fit_rows; ++row) {
+    out += WithoutPadding(tiparm(move_to.c_str(), row, 0));
+    out += clear_line;
+    int last = fit_columns;
+    while (last > 0 && (shown.At(last, row + 1) == ' ' || shown.At(last, row + 1) == 0)) --last;
+    if (wraps_at_edge && row == term_rows - 1 && last == term_columns) --last;
+    for (int column = 0; column < last; ++column) out += Glyph(shown.At(column + 1, row + 1));
+  }
+  if (term_rows > kScreenRows && !clear_below.empty()) {
+    out += WithoutPadding(tiparm(move_to.c_str(), kScreenRows, 0));
+    out += clear_below;
+  }
+  const int cursor_row = std::min(shown.CursorRow(), term_rows) - 1;
+  const int cursor_column = std::min(shown.CursorColumn(), term_columns) - 1;
+  out += WithoutPadding(tiparm(move_to.c_str(), cursor_row, cursor_column));
+  std::fwrite(out.data(), 1, out.size(), tty);
+  std::fflush(tty);
+}
+
+void TerminalDisplay::State::DecodePending(bool final) {
+  size_t start = 0;
+  while (start < pending.size()) {
+    DecodeResult result = DecodeKey(std::string_view(pending).substr(start), !final);
+    if (result.status == DecodeStatus::kNeedMore) break;
+    if (result.status == DecodeStatus::kFound) {
+      if (result.input == DecodedInput::kKey) keys.push_back(result.key);
+      if (result.input == DecodedInput::kBreak) break_pending = true;
+    }
+    start += result.used;
+  }
+  pending.erase(0, start);
+}
+
+// Reads what the terminal has sent, without waiting. `failed` is set when the terminal is
+// gone (end of file, or an error other than an interruption).
+bool TerminalDisplay::State::ReadAvailable(bool* failed) {
+  char buffer[4096];
+  const ssize_t count = read(fd, buffer, sizeof buffer);
+  if (count > 0) {
+    pending.append(buffer, static_cast<size_t>(count));
+    last_byte = std::chrono::steady_clock::now();
+    DecodePending(false);
+    return true;
+  }
+  if (count == 0 || (errno != EINTR && errno != EAGAIN)) *failed = true;
+  return false;
+}
+
+void TerminalDisplay::State::PumpInput() {
+  for (;;) {
+    pollfd poll_fd{fd, POLLIN, 0};
+    if (poll(&poll_fd, 1, 0) <= 0 || (poll_fd.revents & POLLIN) == 0) break;
+    bool failed = false;
+    if (!ReadAvailable(&failed)) break;
+  }
+  if (!pending.empty() &&
+      std::chrono::steady_clock::now() - last_byte >= std::chrono::milliseconds(escape_delay_ms)) {
+    DecodePending(true);
+  }
+}
+
+TerminalDisplay::TerminalDisplay(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+TerminalDisplay::~TerminalDisplay() { Close(); }
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::string* error) {
+  std::string message;
+  auto fail = [&](std::string text) -> std::unique_ptr<TerminalDisplay> {
+    if (error != nullptr) *error = std::move(text);
+    return nullptr;
+  };
+  auto state = std::make_unique<State>(end);
+  state->utf8 = ChooseUtf8Locale();
+
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return fail("TERM is not set");
+  state->tty = std::fopen("/dev/tty", "r+e");
+  if (state->tty == nullptr)
+    return fail("no terminal: /dev/tty: " + std::string(std::strerror(errno)));
+  state->fd = fileno(state->tty);
+  if (tcgetattr(state->fd, &state->saved_modes) != 0 ||
+      !CheckTerminalType(term, state->fd, &message)) {
+    if (message.empty()) message = "/dev/tty is not a terminal";
+    std::fclose(state->tty);
+    return fail(message);
+  }
+
+  bool delay_set_by_user = false;
+  state->escape_delay_ms = EscapeDelayMs(&delay_set_by_user);
+  state->screen = newterm(nullptr, state->tty, state->tty);
+  if (state->screen == nullptr) {
+    std::fclose(state->tty);
+    return fail("the terminal type \"" + std::string(term) + "\" is not known");
+  }
+  if (!delay_set_by_user) set_escdelay(kDefaultEscapeDelayMs);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  typeahead(-1);  // draw whole pictures even while keys are waiting
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  if (has_colors()) {
+    start_color();
+    use_default_colors();
+  }
+  // Eight-bit input exactly as typed: no stripping, no line-end translation.
+  termios modes{};
+  if (tcgetattr(state->fd, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(state->fd, TCSANOW, &modes);
+    def_prog_mode();
+  }
+  state->move_to = Capability("cup");
+  state->clear_line = WithoutPadding(Capability("el"));
+  state->clear_below = WithoutPadding(Capability("ed"));
+  state->wraps_at_edge = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  state->term_rows = LINES;
+  state->term_columns = COLS;
+  state->active = true;
+
+  g_break_signal = 0;
+  g_terminate_signal = 0;
+  g_resize_signal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a wait for a key wakes up
+  for (size_t i = 0; i < kHandledSignals.size(); ++i) {
+    sigaction(kHandledSignals[i], &action, &state->saved_actions[i]);
+  }
+  return std::unique_ptr<TerminalDisplay>(new TerminalDisplay(std::move(state)));
+}
+
+bool TerminalDisplay::DrawsUnicode() const { return state_->utf8; }
+
+bool TerminalDisplay::Show(const TextScreen& screen) {
+  State& s = *state_;
+  if (s.closed) return false;
+  s.CheckSignals();
+  if (!s.active) return true;  // handed over: the picture is drawn at TakeBack
+  if (s.have_shown && screen.Version() == s.shown_version && !s.redraw_all) return true;
+  s.shown = screen;
+  s.shown_version = screen.Version();
+  s.have_shown = true;
+  return s.Draw();
+}
+
+KeyRead TerminalDisplay::ReadKey(KeyEvent* key) {
+  State& s = *state_;
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int number : kHandledSignals) sigaddset(&handled, number);
+  for (;;) {
+    if (s.closed) return KeyRead::kFailed;
+    s.CheckSignals();
+    if (s.break_pending) {
+      s.break_pending = false;
+      return KeyRead::kBreak;
+    }
+    if (!s.keys.empty()) {
+      *key = s.keys.front();
+      s.keys.pop_front();
+      return KeyRead::kKey;
+    }
+    timespec timeout{};
+    timespec* wait_for = nullptr;  // no partial input: wait as long as it takes
+    if (!s.pending.empty()) {
+      const auto waited = std::chrono::steady_clock::now() - s.last_byte;
+      const auto left = std::chrono::milliseconds(s.escape_delay_ms) -
+                        std::chrono::duration_cast<std::chrono::milliseconds>(waited);
+      if (left.count() <= 0) {
+        s.DecodePending(true);
+        continue;
+      }
+      timeout.tv_sec = static_cast<time_t>(left.count() / 1000);
+      timeout.tv_nsec = static_cast<long>(left.count() % 1000) * 1000000L;
+      wait_for = &timeout;
+    }
+    // Signals stay blocked from the flag test to the wait, and ppoll lets them in only while
+    // it waits, so none can slip in between and leave the wait asleep.
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &handled, &before);
+    if (g_break_signal != 0 || g_terminate_signal != 0 || g_resize_signal != 0) {
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      continue;
+    }
+    pollfd poll_fd{s.fd, POLLIN, 0};
+    const int ready = ppoll(&poll_fd, 1, wait_for, &before);
+    const int wait_error = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (ready < 0) {
+      if (wait_error == EINTR) continue;
+      return KeyRead::kFailed;
+    }
+    if (ready == 0) continue;                                      // the escape delay is over
+    if ((poll_fd.revents & POLLIN) == 0) return KeyRead::kFailed;  // hung up
+    bool failed = false;
+    s.ReadAvailable(&failed);
+    if (failed) return KeyRead::kFailed;
+  }
+}
+
+bool TerminalDisplay::KeyWaiting() {
+  State& s = *state_;
+  if (s.closed) return false;
+  s.CheckSignals();
+  s.PumpInput();
+  return !s.keys.empty();
+}
+
+void TerminalDisplay::FlushKeys() {
+  State& s = *state_;
+  if (s.closed) return;
+  tcflush(s.fd, TCIFLUSH);
+  s.pending.clear();
+  s.keys.clear();
+}
+
+void TerminalDisplay::Beep() {
+  if (state_->active) beep();
+}
+
+bool TerminalDisplay::TakeBreak() {
+  State& s = *state_;
+  if (s.closed) return false;
+  s.CheckSignals();
+  s.PumpInput();
+  const bool pressed = s.break_pending;
+  s.break_pending = false;
+  return pressed;
+}
+
+void TerminalDisplay::HandOver() {
+  State& s = *state_;
+  if (!s.active) return;
+  def_prog_mode();
+  endwin();
+  s.active = false;
+  s.WriteBack();
+}
+
+void TerminalDisplay::TakeBack() {
+  State& s = *state_;
+  if (s.active || s.closed) return;
+  reset_prog_mode();
+  s.active = true;
+  s.Resize();
+  if (s.have_shown) s.Draw();
+}
+
+void TerminalDisplay::Close() {
+  if (!state_) return;
+  State& s = *state_;
+  if (s.closed) return;
+  s.closed = true;
+  if (s.active) {
+    endwin();
+    s.active = false;
+    s.WriteBack();
+  }
+  tcsetattr(s.fd, TCSADRAIN, &s.saved_modes);
+  for (size_t i = 0; i < kHandledSignals.size(); ++i) {
+    sigaction(kHandledSignals[i], &s.saved_actions[i], nullptr);
+  }
+  delscreen(s.screen);
+  s.screen = nullptr;
+  std::fclose(s.tty);
+  s.tty = nullptr;
+}
+
+}  // namespace velt

@@ -100,7 +100,15 @@ tmux_capture() { tmux_picture >"$1"; }
 # tmux_format FORMAT: a tmux format of the target pane, e.g. '#{cursor_y}'.
 tmux_format() { tmux_cmd display-message -p -t "$TMUX_TARGET" "$1"; }
 tmux_cursor() { tmux_format '#{cursor_x} #{cursor_y}'; }
-tmux_pane_dead() { [ "$(tmux_format '#{pane_dead}')" = 1 ]; }
+# Dead, and its exit status or signal known. tmux 3.3 sometimes closes a pane without reaping
+# its program; any other child of the server ending makes it reap, so one is started then.
+tmux_pane_dead() {
+  local state
+  state=$(tmux_format '#{pane_dead}:#{pane_dead_status}#{pane_dead_signal}')
+  [[ "$state" == 1:?* ]] && return 0
+  [[ "$state" == 1:* ]] && tmux_cmd run-shell true
+  return 1
+}
 tmux_dead_status() { tmux_format '#{pane_dead_status}'; }
 tmux_dead_signal() { tmux_format '#{pane_dead_signal}'; }
 

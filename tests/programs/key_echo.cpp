@@ -1,8 +1,10 @@
 // A small program for the terminal's end-to-end tests: takes the terminal through the real
 // display and console writer, writes a title row, then one row per key read, its code in hex
 // ("00 48" for an extended key). "q" ends it with exit code 0; Ctrl-C ends it as the break
-// does everywhere (^C, exit code 255). No terminal: runtime error 102 on standard error.
+// does everywhere (^C, exit code 255). "h" runs the shell command in KEY_ECHO_CHILD, if set,
+// with the terminal handed over to it. No terminal: runtime error 102 on standard error.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,14 @@ int main() {
     console.WriteText(text);
     console.EndLine();
     if (code == 'q') break;
+    const char* child = std::getenv("KEY_ECHO_CHILD");
+    if (code == 'h' && child != nullptr) {
+      console.Flush();
+      terminal->HandOver();
+      const int status = std::system(child);
+      terminal->TakeBack();
+      if (status != 0) console.WriteText("child failed");
+    }
   }
   console.Flush();
   hooks.End(0);

@@ -1,2 +1,68 @@
-// The viewer's entry point (the driver lands with the viewer).
-int main() { return 0; }
+// The viewer's entry point: wires the machine's stand-ins (exit hooks, the terminal display,
+// the resident record engine, the POSIX process host) to the console writer, the forecast
+// store and the main driver, and runs the driver, which never returns. It reads no command
+// line and no configuration and writes no file.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/main_driver.h"
+#include "app/product_settings.h"
+#include "platform/exit_hooks.h"
+#include "platform/posix_process_host.h"
+#include "platform/record_engine.h"
+#include "platform/record_port.h"
+#include "platform/terminal_display.h"
+#include "platform/text_screen.h"
+#include "store/forecast_file.h"
+#include "support/command_launcher.h"
+#include "support/console_writer.h"
+
+namespace {
+
+// What an outside program wrote, put on the screen as the console writes text: each "\n"
+// becomes a line end.
+void WriteChildOutput(velt::ConsoleWriter& console, std::string_view output) {
+  while (!output.empty()) {
+    const size_t end = output.find('\n');
+    console.WriteText(output.substr(0, end), 0);
+    if (end == std::string_view::npos) break;
+    console.EndLine();
+    output.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+int main() {
+  using namespace velt;
+
+  ExitHooks hooks;
+  std::string error;
+  std::unique_ptr<TerminalDisplay> display = TerminalDisplay::Open(hooks, &error);
+  if (!display) {
+    std::fputs("Runtime error 102 at terminal open.\n", stderr);
+    return kRuntimeErrorNoConsole;
+  }
+
+  TextScreen screen;
+  ConsoleWriter console(screen, *display, hooks);
+  RecordVector vector;
+  RecordEngine engine(vector);  // resident from start-up until the Stop operation
+  // Around an outside program the terminal is handed over with the latest picture in view.
+  PosixProcessHost host([&console](std::string_view output) { WriteChildOutput(console, output); },
+                        [&console, &display] {
+                          console.Flush();
+                          display->HandOver();
+                        },
+                        [&display] { display->TakeBack(); });
+  CommandLauncher launcher(host);
+  ForecastStore store(vector, launcher, console, std::string(settings::kSupportPhone));
+  MainDriver driver(console, store, launcher, hooks);
+
+  // Installed last, so that it runs first at every end: the terminal given back as it was,
+  // with the last picture in view.
+  hooks.Install([&display] { display->Close(); });
+  driver.Run();
+}

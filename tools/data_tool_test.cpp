@@ -1,5 +1,5 @@
 // Tests of the data tool's dispatch: the version, help for the tool and for every command,
-// and unknown or missing commands as usage errors.
+// unknown options of every command and unknown or missing commands as usage errors.
 #include "tools/data_tool.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,11 @@ TEST(DataTool, VersionIsTheProjectVersion) {
   EXPECT_EQ(Tool({"--version", "load"}).code, kExitUsage);
 }
 
+constexpr const char* kCommands[] = {"load",       "dump",       "check",  "sample",
+                                     "import-csv", "export-csv", "report", "stats"};
+
 TEST(DataTool, EveryCommandHasHelp) {
-  for (const char* command : {"load", "dump", "check", "sample"}) {
+  for (const char* command : kCommands) {
     SCOPED_TRACE(command);
     const ToolRun run = Tool({command, "--help"});
     EXPECT_EQ(run.code, kExitOk);
@@ -39,8 +42,21 @@ TEST(DataTool, EveryCommandHasHelp) {
   }
   const ToolRun run = Tool({"--help"});
   EXPECT_EQ(run.code, kExitOk);
-  for (const char* command : {"load", "dump", "check", "sample"}) {
+  for (const char* command : kCommands) {
     EXPECT_NE(run.out.find(std::string("forecast-data ") + command), std::string::npos);
+  }
+}
+
+TEST(DataTool, UnknownOptionsOfEveryCommandAreUsageErrors) {
+  for (const char* command : kCommands) {
+    SCOPED_TRACE(command);
+    for (const char* option : {"--bogus", "-q"}) {
+      const ToolRun run = Tool({command, option, "a", "b"});
+      EXPECT_EQ(run.code, kExitUsage);
+      EXPECT_NE(run.err.find(std::string("usage: forecast-data ") + command), std::string::npos)
+          << run.err;
+      EXPECT_EQ(run.out, "");
+    }
   }
 }
 

@@ -30,11 +30,9 @@ content() {
          END { for (i = first; first && i <= last; i++) print line[i] }'
 }
 
-# The pane's exit status once tmux has it (the pane can be seen dead a moment before).
-has_exit_status() { [ -n "$(tmux_dead_status)" ]; }
+# The pane's exit status, once its program has ended.
 exit_status() {
   tmux_wait_for_exit
-  tmux_wait_until "the exit status" has_exit_status
   tmux_dead_status
 }
 

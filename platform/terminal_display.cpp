@@ -369,6 +369,11 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
     return fail(message);
   }
 
+  // The handlers of before curses (which puts its own in when it finds the defaults): Close
+  // puts these back.
+  for (size_t i = 0; i < kHandledSignals.size(); ++i) {
+    sigaction(kHandledSignals[i], nullptr, &state->saved_actions[i]);
+  }
   bool delay_set_by_user = false;
   state->escape_delay_ms = EscapeDelayMs(&delay_set_by_user);
   state->screen = newterm(nullptr, state->tty, state->tty);
@@ -412,9 +417,7 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a wait for a key wakes up
-  for (size_t i = 0; i < kHandledSignals.size(); ++i) {
-    sigaction(kHandledSignals[i], &action, &state->saved_actions[i]);
-  }
+  for (int number : kHandledSignals) sigaction(number, &action, nullptr);
   return std::unique_ptr<TerminalDisplay>(new TerminalDisplay(std::move(state)));
 }
 

@@ -90,6 +90,7 @@ int Main(int argc, char** argv) {
   BenchConfig config;
   config.build_dir = VELT_BENCH_BUILD_DIR;
   config.anchor_path = VELT_BENCH_ANCHOR;
+  config.go_between = VELT_BENCH_GO_BETWEEN;
   config.sqlite_shell = VELT_BENCH_SQLITE_SHELL;
   config.cache_dir = config.build_dir + "/bench-data";
   std::vector<long> sizes = {1000, 100000, 1000000};

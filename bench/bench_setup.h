@@ -15,6 +15,7 @@ namespace velt::bench {
 struct BenchConfig {
   std::string build_dir;     // build/veltrocaster and build/forecast-data
   std::string anchor_path;   // the minimal curses program
+  std::string go_between;    // bench_spawn_measured, for peak memory
   std::string cache_dir;     // cached data sets, under the build folder
   std::string sqlite_shell;  // the sqlite3 shell
   int repetitions = 5;

@@ -72,11 +72,11 @@ void RunStartup(benchmark::State& state, std::string program, std::string folder
 bool AnchorScreen(const TerminalModel& model) { return model.Row(24) == kPressRow; }
 
 // A whole run of the viewer: the notices typed through, one key echoed, one report, the quit.
-void RunViewer(benchmark::State& state, std::string viewer, std::string folder,
-               std::string ticker) {
+void RunViewer(benchmark::State& state, std::string viewer, std::string folder, std::string ticker,
+               std::string go_between) {
   for (auto _ : state) {
     PtySession session;
-    if (!session.Start({viewer}, folder)) {
+    if (!session.Start({viewer}, folder, "xterm-256color", go_between)) {
       state.SkipWithError("cannot start the viewer");
       break;
     }
@@ -152,11 +152,11 @@ std::string ShellImportScript(const std::string& text_path) {
 
 // One load into a fresh file; the first one's file is checked against the truth.
 void RunLoad(benchmark::State& state, std::vector<std::string> argv, std::string stdin_path,
-             std::string folder, std::string out, const LoadedSet* data) {
+             std::string folder, std::string out, const LoadedSet* data, std::string go_between) {
   bool checked = false;
   for (auto _ : state) {
     fs::remove(out);
-    ProcessResult run = RunProcess(argv, folder, stdin_path);
+    ProcessResult run = RunProcess(argv, folder, stdin_path, false, go_between);
     if (!run.started || run.exit_status != 0) {
       state.SkipWithError("the load failed");
       break;
@@ -215,7 +215,7 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
     ticker.erase(ticker.find_last_not_of(' ') + 1);
     Process(benchmark::RegisterBenchmark(
                 ("run/viewer/" + std::to_string(data->set.spec.Records())).c_str(), RunViewer,
-                viewer, data->set.folder, ticker),
+                viewer, data->set.folder, ticker, config.go_between),
             config.process_repetitions);
   }
 
@@ -228,12 +228,12 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
         benchmark::RegisterBenchmark(
             "load/tool", RunLoad,
             std::vector<std::string>{tool, "load", load_set->set.text_path, scratch + "/tool.OPT"},
-            std::string(), scratch, scratch + "/tool.OPT", load_set),
+            std::string(), scratch, scratch + "/tool.OPT", load_set, config.go_between),
         config.process_repetitions);
     Process(benchmark::RegisterBenchmark(
                 "load/shell", RunLoad,
                 std::vector<std::string>{config.sqlite_shell, scratch + "/shell.OPT"}, script,
-                scratch, scratch + "/shell.OPT", load_set),
+                scratch, scratch + "/shell.OPT", load_set, config.go_between),
             config.process_repetitions);
   } else {
     results->SetNote("load", "no data set of " + std::to_string(config.load_records) + " records");

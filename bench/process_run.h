@@ -15,8 +15,19 @@ struct ProcessResult {
 };
 
 // Runs `argv[0]` (a path) in `folder`, with standard input from `stdin_path` when it is not
-// empty, standard output and error to /dev/null unless `keep_output`.
+// empty, standard output and error to /dev/null unless `keep_output`. With `go_between` (the
+// path of bench_spawn_measured) the peak memory is the one that program reports, free of the
+// memory of this process (which a child forked from it is charged with).
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& folder,
-                         const std::string& stdin_path = {}, bool keep_output = false);
+                         const std::string& stdin_path = {}, bool keep_output = false,
+                         const std::string& go_between = {});
+
+// A pipe for the go-between's report: the read end closed on exec, the write end kept.
+bool OpenReportPipe(int fds[2]);
+// The go-between's command line running `argv` and reporting to `report_fd`.
+std::vector<std::string> GoBetweenCommand(const std::string& go_between, int report_fd,
+                                          const std::vector<std::string>& argv);
+// Reads the go-between's report (waiting for it); false when it wrote none.
+bool ReadReport(int fd, int* exit_status, long* peak_kib);
 
 }  // namespace velt::bench

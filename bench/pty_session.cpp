@@ -2,6 +2,8 @@
 // so as /dev/tty); the parent polls the master side.
 #include "bench/pty_session.h"
 
+#include "bench/process_run.h"
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -27,18 +29,27 @@ PtySession::~PtySession() {
     waitpid(pid_, nullptr, 0);
   }
   if (master_ >= 0) close(master_);
+  if (report_ >= 0) close(report_);
 }
 
 bool PtySession::Start(const std::vector<std::string>& argv, const std::string& folder,
-                       const std::string& term) {
+                       const std::string& term, const std::string& go_between) {
+  int report[2] = {-1, -1};
+  if (!go_between.empty() && !OpenReportPipe(report)) return false;
+  const std::vector<std::string> command =
+      go_between.empty() ? argv : GoBetweenCommand(go_between, report[1], argv);
   std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   winsize size{};
   size.ws_row = TerminalModel::kRows;
   size.ws_col = TerminalModel::kColumns;
   started_ = Clock::now();
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (report[1] >= 0 && pid_ != 0) {
+    close(report[1]);
+    report_ = report[0];
+  }
   if (pid_ < 0) return false;
   if (pid_ == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
@@ -111,6 +122,11 @@ bool PtySession::Finish(int timeout_ms, int* exit_status, long* peak_kib) {
   pid_ = -1;
   *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   *peak_kib = usage.ru_maxrss;
+  if (report_ >= 0) {
+    clean = ReadReport(report_, exit_status, peak_kib) && clean;
+    close(report_);
+    report_ = -1;
+  }
   return clean;
 }
 

@@ -22,8 +22,10 @@ class PtySession {
   ~PtySession();
 
   // Starts `argv[0]` (a path) in `folder` with TERM=`term`; false when the start failed.
+  // With `go_between` (bench_spawn_measured) the program runs under it, so that its peak
+  // memory is its own (see process_run.h); the start then costs one more fork and exec.
   bool Start(const std::vector<std::string>& argv, const std::string& folder,
-             const std::string& term = "xterm-256color");
+             const std::string& term = "xterm-256color", const std::string& go_between = {});
 
   // Reads until `done(model)` holds or `timeout_ms` passes; false on a timeout or end of
   // output. Every byte read is counted.
@@ -48,6 +50,7 @@ class PtySession {
   bool ReadSome(int timeout_ms);
 
   int master_ = -1;
+  int report_ = -1;
   int pid_ = -1;
   TerminalModel model_;
   size_t bytes_read_ = 0;

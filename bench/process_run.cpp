@@ -1,4 +1,4 @@
-// RunProcess on fork, execv and wait4.
+// RunProcess on fork, execv and wait4, and the go-between's report.
 #include "bench/process_run.h"
 
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 namespace velt::bench {
@@ -43,9 +44,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
   std::vector<char*> args;
   for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
+  // Timed from the child's exec (its clock sent just before), not from the fork.
+  int clock[2] = {-1, -1};
+  if (pipe2(clock, O_CLOEXEC) != 0) return result;
   pid_t pid = fork();
-  if (pid < 0) return result;
   if (pid == 0) {
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
     if (!stdin_path.empty()) {
@@ -61,13 +63,21 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
         close(out);
       }
     }
+    const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (write(clock[1], &now, sizeof now) != sizeof now) _exit(126);
     execv(args[0], args.data());
     _exit(127);
   }
   if (report[1] >= 0) close(report[1]);
+  close(clock[1]);
+  int64_t exec_time = 0;
+  const bool timed = pid > 0 && read(clock[0], &exec_time, sizeof exec_time) == sizeof exec_time;
+  close(clock[0]);
+  if (pid < 0) return result;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return result;
+  const auto end = std::chrono::steady_clock::now();
   if (report[0] >= 0) {
     int measured_status = -1;
     long peak_kib = 0;
@@ -76,9 +86,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     if (!reported) return result;
     usage.ru_maxrss = peak_kib;
   }
-  const auto end = std::chrono::steady_clock::now();
+  if (!timed) return result;
   result.started = true;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const std::chrono::steady_clock::time_point start{std::chrono::steady_clock::duration(exec_time)};
   result.seconds = std::chrono::duration<double>(end - start).count();
   result.peak_kib = usage.ru_maxrss;
   return result;

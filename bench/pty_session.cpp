@@ -4,6 +4,7 @@
 
 #include "bench/process_run.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace velt::bench {
@@ -44,21 +46,31 @@ bool PtySession::Start(const std::vector<std::string>& argv, const std::string& 
   winsize size{};
   size.ws_row = TerminalModel::kRows;
   size.ws_col = TerminalModel::kColumns;
-  started_ = Clock::now();
+  // The child sends the time just before its exec: the start is timed from the exec, not
+  // from the fork (which takes long in a process holding millions of records).
+  int clock[2] = {-1, -1};
+  if (pipe2(clock, O_CLOEXEC) != 0) return false;
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (report[1] >= 0 && pid_ != 0) {
     close(report[1]);
     report_ = report[0];
   }
-  if (pid_ < 0) return false;
   if (pid_ == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
     setenv("TERM", term.c_str(), 1);
     unsetenv("COLUMNS");
     unsetenv("LINES");
+    const int64_t now = Clock::now().time_since_epoch().count();
+    if (write(clock[1], &now, sizeof now) != sizeof now) _exit(126);
     execv(args[0], args.data());
     _exit(127);
   }
+  close(clock[1]);
+  int64_t exec_time = 0;
+  const bool timed = pid_ > 0 && read(clock[0], &exec_time, sizeof exec_time) == sizeof exec_time;
+  close(clock[0]);
+  if (!timed) return false;
+  started_ = Clock::time_point(Clock::duration(exec_time));
   return true;
 }
 

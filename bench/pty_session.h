@@ -41,6 +41,7 @@ class PtySession {
   const TerminalModel& Model() const { return model_; }
   size_t BytesRead() const { return bytes_read_; }
   void ResetBytes() { bytes_read_ = 0; }
+  // When the program was executed (the child's clock just before its exec).
   Clock::time_point Started() const { return started_; }
   // When the first byte came (time_point{} before it did).
   Clock::time_point FirstByte() const { return first_byte_; }

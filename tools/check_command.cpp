@@ -8,6 +8,7 @@
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/data_file_reader.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
@@ -66,22 +67,10 @@ int RunCheckCommand(std::span<const std::string> args, std::ostream& out, std::o
   const std::string& path = parsed.operands[0];
 
   RecordFile file;
-  RecordFileResult result = file.Open(path, 1000, &error);
-  if (result != RecordFileResult::kOk) {
-    err << kToolName << " check: " << path << ": " << RecordFileResultText(result) << ": " << error
-        << '\n';
-    return kExitFailure;
-  }
-  const RecordFileLayout& layout = file.Layout();
-  if (layout != kForecastFileLayout) {
-    err << kToolName << " check: " << path << ": file_spec gives records of "
-        << layout.record_length << " bytes keyed by " << layout.key_length << " bytes at "
-        << layout.key_offset << "; a forecast file has 96, 12 and 0\n";
-    return kExitFailure;
-  }
+  if (!OpenForecastData("check", path, &file, err)) return kExitFailure;
   int records = 0;
   int bad_records = 0;
-  result = file.ForEach(
+  const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         ++records;
         const std::vector<std::string> problems = RecordProblems(stored);
@@ -94,8 +83,7 @@ int RunCheckCommand(std::span<const std::string> args, std::ostream& out, std::o
       },
       &error);
   if (result != RecordFileResult::kOk) {
-    err << kToolName << " check: " << path << ": " << RecordFileResultText(result) << ": " << error
-        << '\n';
+    ReportFileError(err, "check", path, result, error);
     return kExitFailure;
   }
   out << path << ": " << records << " records, " << bad_records << " with problems\n";

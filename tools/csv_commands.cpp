@@ -9,6 +9,7 @@
 
 #include "platform/record_file.h"
 #include "tools/csv.h"
+#include "tools/data_file_reader.h"
 #include "tools/forecast_csv.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
@@ -189,18 +190,7 @@ int RunExportCsvCommand(std::span<const std::string> args, std::ostream& out, st
   const std::string& path = parsed.operands[0];
 
   RecordFile file;
-  RecordFileResult result = file.Open(path, 1000, &error);
-  if (result != RecordFileResult::kOk) {
-    err << kToolName << ' ' << kName << ": " << path << ": " << RecordFileResultText(result) << ": "
-        << error << '\n';
-    return kExitFailure;
-  }
-  if (file.Layout() != kForecastFileLayout) {
-    err << kToolName << ' ' << kName << ": " << path << ": not a forecast file (records of "
-        << file.Layout().record_length << " bytes, key of " << file.Layout().key_length << " at "
-        << file.Layout().key_offset << ")\n";
-    return kExitFailure;
-  }
+  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
   std::string csv;
   {
     std::vector<std::string> header(kCsvColumns.begin(), kCsvColumns.end());
@@ -208,7 +198,7 @@ int RunExportCsvCommand(std::span<const std::string> args, std::ostream& out, st
   }
   int number = 0;
   int bad = 0;
-  result = file.ForEach(
+  const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         ++number;
         std::vector<std::string> values;
@@ -231,8 +221,7 @@ int RunExportCsvCommand(std::span<const std::string> args, std::ostream& out, st
       },
       &error);
   if (result != RecordFileResult::kOk) {
-    err << kToolName << ' ' << kName << ": " << path << ": " << RecordFileResultText(result) << ": "
-        << error << '\n';
+    ReportFileError(err, kName, path, result, error);
     return kExitFailure;
   }
   if (bad > 0) {

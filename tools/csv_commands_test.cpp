@@ -11,23 +11,13 @@
 
 #include "tests/support/temp_folder.h"
 #include "tools/data_tool.h"
+#include "tools/tool_run_for_tests.h"
 #include "tools/sample_issue.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
 namespace velt::tool {
 namespace {
-
-struct ToolRun {
-  int code;
-  std::string out, err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int code = RunDataTool(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 void Write(const std::string& path, const std::string& bytes) {
   std::string error;

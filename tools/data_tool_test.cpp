@@ -1,6 +1,7 @@
 // Tests of the data tool's dispatch: the version, help for the tool and for every command,
 // unknown options of every command and unknown or missing commands as usage errors.
 #include "tools/data_tool.h"
+#include "tools/tool_run_for_tests.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,6 @@
 
 namespace velt::tool {
 namespace {
-
-struct ToolRun {
-  int code;
-  std::string out, err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int code = RunDataTool(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 TEST(DataTool, VersionIsTheProjectVersion) {
   const ToolRun run = Tool({"--version"});

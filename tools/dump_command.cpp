@@ -3,6 +3,7 @@
 #include "tools/dump_command.h"
 
 #include "platform/record_file.h"
+#include "tools/data_file_reader.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
@@ -34,21 +35,10 @@ int RunDumpCommand(std::span<const std::string> args, std::ostream& out, std::os
   const std::string& path = parsed.operands[0];
 
   RecordFile file;
-  RecordFileResult result = file.Open(path, 1000, &error);
-  if (result != RecordFileResult::kOk) {
-    err << kToolName << " dump: " << path << ": " << RecordFileResultText(result) << ": " << error
-        << '\n';
-    return kExitFailure;
-  }
-  if (file.Layout() != kForecastFileLayout) {
-    err << kToolName << " dump: " << path << ": not a forecast file (records of "
-        << file.Layout().record_length << " bytes, key of " << file.Layout().key_length << " at "
-        << file.Layout().key_offset << ")\n";
-    return kExitFailure;
-  }
+  if (!OpenForecastData("dump", path, &file, err)) return kExitFailure;
   int number = 0;
   int bad = 0;
-  result = file.ForEach(
+  const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         ++number;
         const bool good = stored.key_is_blob &&
@@ -66,8 +56,7 @@ int RunDumpCommand(std::span<const std::string> args, std::ostream& out, std::os
       },
       &error);
   if (result != RecordFileResult::kOk) {
-    err << kToolName << " dump: " << path << ": " << RecordFileResultText(result) << ": " << error
-        << '\n';
+    ReportFileError(err, "dump", path, result, error);
     return kExitFailure;
   }
   out.flush();

@@ -11,21 +11,11 @@
 
 #include "tests/support/temp_folder.h"
 #include "tools/data_tool.h"
+#include "tools/tool_run_for_tests.h"
 #include "tools/tool_args.h"
 
 namespace velt::tool {
 namespace {
-
-struct ToolRun {
-  int code;
-  std::string out, err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int code = RunDataTool(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 std::string Record(std::string_view ticker, std::string_view date, char fill = '5') {
   std::string record = std::string(ticker) + std::string(date);

@@ -12,6 +12,7 @@
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/data_file_reader.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
@@ -48,18 +49,7 @@ int RunStatsCommand(std::span<const std::string> args, std::ostream& out, std::o
   const std::string& path = parsed.operands[0];
 
   RecordFile file;
-  RecordFileResult result = file.Open(path, 1000, &error);
-  if (result != RecordFileResult::kOk) {
-    err << kToolName << ' ' << kName << ": " << path << ": " << RecordFileResultText(result) << ": "
-        << error << '\n';
-    return kExitFailure;
-  }
-  if (file.Layout() != kForecastFileLayout) {
-    err << kToolName << ' ' << kName << ": " << path << ": not a forecast file (records of "
-        << file.Layout().record_length << " bytes, key of " << file.Layout().key_length << " at "
-        << file.Layout().key_offset << ")\n";
-    return kExitFailure;
-  }
+  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
 
   int records = 0;
   int damaged = 0;
@@ -67,7 +57,7 @@ int RunStatsCommand(std::span<const std::string> args, std::ostream& out, std::o
   std::map<std::string, int> dates;                         // every forecast date, with its count
   std::vector<std::pair<std::string, std::string>> newest;  // ticker, its newest date
   std::array<int, kForecastNumericFields.size()> unconverted{};
-  result = file.ForEach(
+  const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         if (stored.record.size() != static_cast<size_t>(kForecastRecordLength) ||
             stored.record.substr(0, kTickerKeyLength) != stored.key) {
@@ -96,8 +86,7 @@ int RunStatsCommand(std::span<const std::string> args, std::ostream& out, std::o
       },
       &error);
   if (result != RecordFileResult::kOk) {
-    err << kToolName << ' ' << kName << ": " << path << ": " << RecordFileResultText(result) << ": "
-        << error << '\n';
+    ReportFileError(err, kName, path, result, error);
     return kExitFailure;
   }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/forecast_report.h"
+#include "app/not_found_screen.h"
 #include "app/notice_screens.h"
 #include "support/text_utils.h"
 
@@ -38,23 +39,6 @@ void MainDriver::ReadTicker() {
   } while (input_.Empty());  // an empty line gets a new prompt, without a line end first
 }
 
-void MainDriver::ShowNotFound() {
-  console_.ClearScreen();
-  for (int i = 0; i < 3; ++i) console_.EndLine();
-  input_ = TrimRight(input_);  // the blanks added for the look-up go again
-  console_.WriteText(" SYMBOL: ", 0);
-  console_.WriteText(input_, 0);
-  console_.WriteText(" is NOT FOUND in this OPTIONABLE STOCKS data base.", 0);
-  console_.EndLine();
-  console_.EndLine();
-  console_.WriteText(" If this is NOT an OPTIONABLE stock, please order the NYSE+AMEX+OTC", 0);
-  console_.EndLine();
-  console_.EndLine();
-  console_.WriteText(" 6,000 stock data base and try again.", 0);
-  console_.EndLine();
-  for (int i = 0; i < 3; ++i) console_.EndLine();
-}
-
 void MainDriver::Run() {
   StartUp();
   for (;;) {
@@ -68,7 +52,8 @@ void MainDriver::Run() {
       if (input_ == ShortString(std::string_view(record.data(), kTickerLength))) {
         ShowReport(console_, record, damping_divisor_);
       } else {
-        ShowNotFound();
+        input_ = TrimRight(input_);  // the blanks added for the look-up go again
+        ShowNotFound(console_, input_);
       }
     }
     if (input_.View().find('!') != std::string_view::npos) {

@@ -28,7 +28,6 @@ class MainDriver {
   void StartUp();
   // Rows 24 and 25: the old prompt blanked, the prompt written, one non-empty line read.
   void ReadTicker();
-  void ShowNotFound();
   // "!" alone: the farewell screen, the close (with the unload utility), the stop.
   [[noreturn]] void Quit();
   [[noreturn]] void Finish();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/forecast_report.h"
+#include "app/not_found_screen.h"
 #include "support/text_utils.h"
 
 namespace velt::bench {
@@ -16,23 +17,6 @@ namespace {
 constexpr std::string_view kPrompt = " PLEASE ENTER TICKER SYMBOL, (OR ! TO QUIT): ";
 constexpr std::string_view kPromptBlanks =
     "                                                                        ";  // 72
-
-void ShowNotFound(ConsoleWriter& console, const ShortString& text) {
-  console.ClearScreen();
-  for (int i = 0; i < 3; ++i) console.EndLine();
-  const ShortString trimmed = TrimRight(text);
-  console.WriteText(" SYMBOL: ");
-  console.WriteText(trimmed);
-  console.WriteText(" is NOT FOUND in this OPTIONABLE STOCKS data base.");
-  console.EndLine();
-  console.EndLine();
-  console.WriteText(" If this is NOT an OPTIONABLE stock, please order the NYSE+AMEX+OTC");
-  console.EndLine();
-  console.EndLine();
-  console.WriteText(" 6,000 stock data base and try again.");
-  console.EndLine();
-  for (int i = 0; i < 3; ++i) console.EndLine();
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/forecast_report.h"
+#include "app/not_found_screen.h"
 #include "platform/exit_hooks.h"
 #include "platform/record_engine.h"
 #include "platform/text_screen.h"
@@ -120,21 +121,6 @@ class ReportSession {
   bool open_ = false;
 };
 
-// The not-found screen's text for the typed text, as the viewer writes it.
-void DrawNotFound(ConsoleWriter& console, const ShortString& typed) {
-  console.ClearScreen();
-  console.WriteText(" SYMBOL: ");
-  console.WriteText(TrimRight(typed));
-  console.WriteText(" is NOT FOUND in this OPTIONABLE STOCKS data base.");
-  console.EndLine();
-  console.EndLine();
-  console.WriteText(" If this is NOT an OPTIONABLE stock, please order the NYSE+AMEX+OTC");
-  console.EndLine();
-  console.EndLine();
-  console.WriteText(" 6,000 stock data base and try again.");
-  console.EndLine();
-}
-
 }  // namespace
 
 int RunReportCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -192,8 +178,8 @@ int RunReportCommand(std::span<const std::string> args, std::ostream& out, std::
     }
     all_found = false;
     if (status == kStatusSuccess || status == kEngineNoRecord) {
-      DrawNotFound(console, typed);
-      out << Rows(screen, 1, 5);
+      ShowNotFound(console, typed);
+      out << Rows(screen, 4, 8);  // the notice's five lines, without the blank rows around them
       err << kToolName << ' ' << kName << ": " << path << ": " << TrimRight(typed).View()
           << " not found\n";
     } else {

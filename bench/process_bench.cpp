@@ -50,10 +50,10 @@ struct ProcessObjects {
 
 // One start of `program`: the time to its first byte and to the picture `done` describes.
 void RunStartup(benchmark::State& state, std::string program, std::string folder,
-                bool (*done)(const TerminalModel&)) {
+                bool (*done)(const TerminalModel&), std::string go_between) {
   for (auto _ : state) {
     PtySession session;
-    if (!session.Start({program}, folder)) {
+    if (!session.Start({program}, folder, "xterm-256color", go_between)) {
       state.SkipWithError("cannot start");
       break;
     }
@@ -202,10 +202,10 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
 
   if (startup_set != nullptr) {
     Process(benchmark::RegisterBenchmark("startup/anchor", RunStartup, config.anchor_path,
-                                         startup_set->set.folder, AnchorScreen),
+                                         startup_set->set.folder, AnchorScreen, config.go_between),
             config.process_repetitions);
     Process(benchmark::RegisterBenchmark("startup/viewer", RunStartup, viewer,
-                                         startup_set->set.folder, FirstNotice),
+                                         startup_set->set.folder, FirstNotice, config.go_between),
             config.process_repetitions);
   }
   for (const LoadedSet* data : sets) {

@@ -25,12 +25,22 @@ std::vector<std::string> GoBetweenCommand(const std::string& go_between, int rep
   return command;
 }
 
+bool ReadExecTime(int fd, std::chrono::steady_clock::time_point* exec_time) {
+  std::string line;
+  char c = 0;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  long long nanoseconds = 0;
+  if (std::sscanf(line.c_str(), "exec %lld", &nanoseconds) != 1) return false;
+  *exec_time = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
+  return true;
+}
+
 bool ReadReport(int fd, int* exit_status, long* peak_kib) {
   std::string text;
   char buffer[64];
   ssize_t n;
   while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  return std::sscanf(text.c_str(), "%d %ld", exit_status, peak_kib) == 2;
+  return std::sscanf(text.c_str(), "end %d %ld", exit_status, peak_kib) == 2;
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& folder,
@@ -71,9 +81,11 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
   if (report[1] >= 0) close(report[1]);
   close(clock[1]);
   int64_t exec_time = 0;
-  const bool timed = pid > 0 && read(clock[0], &exec_time, sizeof exec_time) == sizeof exec_time;
+  bool timed = pid > 0 && read(clock[0], &exec_time, sizeof exec_time) == sizeof exec_time;
   close(clock[0]);
   if (pid < 0) return result;
+  std::chrono::steady_clock::time_point start{std::chrono::steady_clock::duration(exec_time)};
+  if (report[0] >= 0) timed = ReadExecTime(report[0], &start);
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return result;
@@ -89,7 +101,6 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
   if (!timed) return result;
   result.started = true;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  const std::chrono::steady_clock::time_point start{std::chrono::steady_clock::duration(exec_time)};
   result.seconds = std::chrono::duration<double>(end - start).count();
   result.peak_kib = usage.ru_maxrss;
   return result;

@@ -2,6 +2,7 @@
 // exit status and its peak resident memory as the kernel recorded it.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,9 @@ bool OpenReportPipe(int fds[2]);
 // The go-between's command line running `argv` and reporting to `report_fd`.
 std::vector<std::string> GoBetweenCommand(const std::string& go_between, int report_fd,
                                           const std::vector<std::string>& argv);
-// Reads the go-between's report (waiting for it); false when it wrote none.
+// Reads the go-between's first line: when the program was executed (waiting for it).
+bool ReadExecTime(int fd, std::chrono::steady_clock::time_point* exec_time);
+// Reads the rest of the go-between's report (waiting for it); false when it wrote none.
 bool ReadReport(int fd, int* exit_status, long* peak_kib);
 
 }  // namespace velt::bench

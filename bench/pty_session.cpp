@@ -67,10 +67,12 @@ bool PtySession::Start(const std::vector<std::string>& argv, const std::string& 
   }
   close(clock[1]);
   int64_t exec_time = 0;
-  const bool timed = pid_ > 0 && read(clock[0], &exec_time, sizeof exec_time) == sizeof exec_time;
+  bool timed = pid_ > 0 && read(clock[0], &exec_time, sizeof exec_time) == sizeof exec_time;
   close(clock[0]);
-  if (!timed) return false;
   started_ = Clock::time_point(Clock::duration(exec_time));
+  // Under the go-between, the program's own exec counts, not the go-between's.
+  if (timed && report_ >= 0) timed = ReadExecTime(report_, &started_);
+  if (!timed) return false;
   return true;
 }
 

@@ -23,7 +23,8 @@ class PtySession {
 
   // Starts `argv[0]` (a path) in `folder` with TERM=`term`; false when the start failed.
   // With `go_between` (bench_spawn_measured) the program runs under it, so that its peak
-  // memory is its own (see process_run.h); the start then costs one more fork and exec.
+  // memory is its own and its start is timed from its exec by a small process (see
+  // process_run.h): a large process's exec first tears down all of its memory.
   bool Start(const std::vector<std::string>& argv, const std::string& folder,
              const std::string& term = "xterm-256color", const std::string& go_between = {});
 

@@ -1,0 +1,286 @@
+#!/usr/bin/env bash
+# End-to-end fault tests of the built viewer in tmux: every end of the run gives the terminal
+# back in its modes of before with the cursor shown; outside programs named "Btrieve" that are
+# broken, noisy or read their input leave the run going and the screen intact; a bad or
+# missing terminal type, redirected standard streams and the C locale; a resize during a
+# report; and a paste of 10,000 characters at the prompt. The data file is never changed.
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh" || exit 1
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+BUILD_DIR=${VELT_BUILD_DIR:?VELT_BUILD_DIR must name the build folder}
+VIEWER="$BUILD_DIR/veltrocaster"
+DATA_TOOL="$BUILD_DIR/forecast-data"
+W="$TMUX_WORK"
+[ -x "$VIEWER" ] || tmux_fail "no viewer at $VIEWER"
+
+PROMPT=" PLEASE ENTER TICKER SYMBOL, (OR ! TO QUIT):"
+REPORT_ROW="STOCK TICKER SYMBOL: ABC      DATE OF FORECAST (YYMMDD): 930326"
+
+# new_issue NAME: a folder W/NAME holding the issue's data file, made by the data tool.
+new_issue() {
+  mkdir -p "$W/$1"
+  "$DATA_TOOL" load "$HERE/viewer_issue.txt" "$W/$1/#_930329.OPT" >/dev/null ||
+    tmux_fail "the data tool did not load the issue"
+}
+
+# The state of a folder: names, types, modes, sizes, modification times, and file sums.
+folder_state() {
+  (cd "$1" && find . -mindepth 1 -printf '%p %y %m %s %T@\n' | sort &&
+    find . -mindepth 1 -type f -exec sha256sum {} + | sort -k 2)
+}
+
+# run_viewer NAME [NAME=VALUE | -u NAME]...: runs the viewer in W/NAME between two "stty -g" of
+# the pane's terminal; its process id goes to W/NAME.pid, its standard error to W/NAME.err.
+# When it ends, "exit N" is written where it left the cursor, and the pane stays open.
+# PRELUDE, when set, is bash run in the pane's script just before the viewer starts; VIEWER_IO,
+# redirections of the viewer's own standard streams (its input is /dev/null unless given).
+run_viewer() {
+  local name="$1"
+  shift
+  local assignments=""
+  (($#)) && assignments=$(printf ' %q' "$@")
+  folder_state "$W/$name" >"$W/$name.state"
+  tmux_run_script "cd '$W/$name' || exit 99
+stty -g >'$W/$name.before'
+${PRELUDE:-}
+env$assignments $(printf %q "$VIEWER") 2>'$W/$name.err' ${VIEWER_IO:-} &
+echo \$! >'$W/$name.pid'
+wait \$!
+echo \"exit \$?\"
+stty -g >'$W/$name.after'
+exec sleep 1000"
+  [ -n "${PRELUDE:-}" ] || tmux_wait_for_file "$W/$name.pid"
+}
+
+# expect_clean_end NAME CODE: the run ended with CODE, the terminal's modes are those of
+# before, the cursor is shown, the normal screen is back, and the folder is as it was.
+expect_clean_end() {
+  local name="$1" code="$2"
+  tmux_wait_for_text "exit $code"
+  tmux_wait_for_file "$W/$name.after"
+  if ! cmp -s "$W/$name.before" "$W/$name.after"; then
+    echo "before: $(cat "$W/$name.before")" >&2
+    echo "after:  $(cat "$W/$name.after")" >&2
+    tmux_fail "$name: terminal modes not restored"
+  fi
+  tmux_expect_equal "$name: cursor shown" 1 "$(tmux_format '#{cursor_flag}')"
+  tmux_expect_equal "$name: alternate screen" 0 "$(tmux_format '#{alternate_on}')"
+  folder_state "$W/$name" | cmp -s - "$W/$name.state" || tmux_fail "$name: the folder changed"
+}
+
+pass_first_pause() {
+  tmux_wait_for_text "PRESS ANY KEY TO CONTINUE"
+  tmux_send_text " "
+  tmux_wait_for_text "SPECIAL FREE OFFER"
+}
+pass_opening_notices() {
+  pass_first_pause
+  tmux_send_text " "
+  tmux_wait_for_text "$PROMPT"
+}
+ask() {
+  tmux_send_text "$1"
+  tmux_send_keys Enter
+}
+# The visible pane with its rows' trailing blanks kept, each row 80 characters or fewer.
+full_rows() { tmux_cmd capture-pane -p -N -t "$TMUX_TARGET"; }
+
+# --- The reference pictures: the first prompt and the report, in the default setting.
+new_issue reference
+run_viewer reference
+pass_opening_notices
+tmux_capture "$W/first_prompt.txt"
+ask abc
+tmux_wait_for_text "$REPORT_ROW"
+tmux_capture "$W/report.txt"
+ask "!"
+expect_clean_end reference 0
+
+# --- Every end of the run: modes restored and the cursor shown.
+# "!" alone, and a text holding "!" (looked up first, then only the stop).
+for text in "!" " !"; do
+  name="quit${#text}"
+  new_issue "$name"
+  run_viewer "$name"
+  pass_opening_notices
+  ask "$text"
+  expect_clean_end "$name" 0
+done
+# Ctrl-C at each pause and at the prompt: "^C" and 255.
+for where in 1 2 prompt; do
+  name="break$where"
+  new_issue "$name"
+  run_viewer "$name"
+  case "$where" in
+    1) tmux_wait_for_text "PRESS ANY KEY TO CONTINUE" ;;
+    2) pass_first_pause ;;
+    prompt) pass_opening_notices ;;
+  esac
+  tmux_send_keys C-c
+  expect_clean_end "$name" 255
+  tmux_has_text "^C" || tmux_fail "$name: no ^C"
+done
+# Termination signals at the prompt, SIGHUP as when the terminal window closes.
+for signal in TERM HUP; do
+  name="sig$signal"
+  new_issue "$name"
+  run_viewer "$name"
+  pass_opening_notices
+  kill -s "$signal" "$(cat "$W/$name.pid")"
+  case "$signal" in
+    TERM) expect_clean_end "$name" 143 ;;
+    HUP) expect_clean_end "$name" 129 ;;
+  esac
+done
+# A runtime error: the viewer runs in a background process group with SIGTTIN ignored, so
+# its next read of the terminal fails (EIO) as if the keyboard had gone: runtime error 100.
+new_issue runtime
+PRELUDE="set -m; trap '' TTIN" run_viewer runtime
+tmux_wait_for_text "PRESS ANY KEY TO CONTINUE"
+tmux_send_text " "
+expect_clean_end runtime 100
+tmux_has_text "Runtime error 100 at " || tmux_fail "no runtime error line on the terminal"
+
+# --- Outside programs named "Btrieve" in the folder: the run goes on, the first prompt is at
+# the foot of the screen under any output of the program, and the report is drawn intact.
+
+# The first prompt's picture with the lines read from standard input written above the
+# prompt (as the viewer writes a program's output at the cursor, scrolling the screen).
+picture_with_output() {
+  local output lines
+  output=$(cat)
+  lines=$(printf '%s\n' "$output" | wc -l)
+  tail -n +$((lines + 1)) "$W/first_prompt.txt" | head -n -2
+  printf '%s\n' "$output"
+  tail -n 2 "$W/first_prompt.txt"
+}
+
+btrieve_case() {  # btrieve_case NAME EXPECTED_PROMPT_PICTURE
+  local name="$1" expected="$2"
+  run_viewer "$name"
+  pass_opening_notices
+  tmux_capture "$W/$name.prompt"
+  tmux_compare "$expected" "$W/$name.prompt"
+  ask abc
+  tmux_wait_for_text "$REPORT_ROW"
+  tmux_capture "$W/$name.report"
+  tmux_compare "$W/report.txt" "$W/$name.report"
+  ask "!"
+  expect_clean_end "$name" 0
+}
+script() {  # script NAME BODY: an executable "Btrieve" script in W/NAME
+  printf '#!/bin/sh\n%s\n' "$2" >"$W/$1/Btrieve"
+  chmod 755 "$W/$1/Btrieve"
+}
+new_issue btrieve_folder
+mkdir "$W/btrieve_folder/Btrieve"
+btrieve_case btrieve_folder "$W/first_prompt.txt"
+new_issue btrieve_not_executable
+printf '#!/bin/sh\necho should not run\n' >"$W/btrieve_not_executable/Btrieve"
+chmod 644 "$W/btrieve_not_executable/Btrieve"
+btrieve_case btrieve_not_executable "$W/first_prompt.txt"
+new_issue btrieve_fails
+script btrieve_fails 'echo "Btrieve: no room to load" >&2; exit 7'
+echo "Btrieve: no room to load" | picture_with_output >"$W/btrieve_fails.want"
+btrieve_case btrieve_fails "$W/btrieve_fails.want"
+new_issue btrieve_noisy
+script btrieve_noisy 'i=0; while [ $i -lt 20000 ]; do echo "line $i of a long output"; i=$((i + 1)); done'
+for ((i = 19977; i < 20000; i++)); do echo "line $i of a long output"; done |
+  picture_with_output >"$W/btrieve_noisy.want"
+btrieve_case btrieve_noisy "$W/btrieve_noisy.want"
+new_issue btrieve_reads
+script btrieve_reads 'if read -r line; then echo "read [$line]"; else echo "input ended"; fi'
+echo "input ended" | picture_with_output >"$W/btrieve_reads.want"
+btrieve_case btrieve_reads "$W/btrieve_reads.want"
+# One that writes to the terminal itself: the whole picture is drawn again after it.
+new_issue btrieve_tty
+script btrieve_tty 'echo "written past the viewer" >/dev/tty'
+btrieve_case btrieve_tty "$W/first_prompt.txt"
+
+# --- Terminal types that cannot serve (none, unknown, dumb): runtime error 102 on standard
+# error, not one byte written to the terminal, the folder untouched.
+for case in unset unknown dumb; do
+  new_issue "term_$case"
+  case "$case" in
+    unset) settings=(-u TERM) ;;
+    unknown) settings=(TERM=velt-no-such-terminal) ;;
+    dumb) settings=(TERM=dumb) ;;
+  esac
+  PRELUDE="echo ready; read -r" run_viewer "term_$case" "${settings[@]}"
+  tmux_wait_for_text "ready"
+  tmux_cmd pipe-pane -o -t "$TMUX_TARGET" "cat >'$W/term_$case.raw'"
+  tmux_send_keys Enter
+  expect_clean_end "term_$case" 102
+  tmux_cmd pipe-pane -t "$TMUX_TARGET"
+  grep -qxF "Runtime error 102 at terminal open." "$W/term_$case.err" ||
+    tmux_fail "TERM $case: no runtime error 102 line: $(cat "$W/term_$case.err")"
+  if LC_ALL=C grep -q $'\x1b' "$W/term_$case.raw"; then
+    tmux_fail "TERM $case: escape codes written: $(od -c "$W/term_$case.raw" | head)"
+  fi
+done
+
+# --- Standard output to a file and standard input from a pipe: the screen is the terminal,
+# the file stays empty, and the piped bytes (which would quit at once) are never keys.
+new_issue streams
+VIEWER_IO=">'$W/streams.out' < <(printf '  !\\r!\\r'; exec sleep 1000)" run_viewer streams
+pass_opening_notices
+ask abc
+tmux_wait_for_text "$REPORT_ROW"
+tmux_capture "$W/streams.report"
+tmux_compare "$W/report.txt" "$W/streams.report"
+ask "!"
+expect_clean_end streams 0
+[ ! -s "$W/streams.out" ] || tmux_fail "standard output was written: $(head -c 200 "$W/streams.out")"
+
+# --- The C locale: the same pictures.
+new_issue clocale
+run_viewer clocale LC_ALL=C LANG=C LC_CTYPE=C
+pass_opening_notices
+tmux_capture "$W/clocale.prompt"
+tmux_compare "$W/first_prompt.txt" "$W/clocale.prompt"
+ask abc
+tmux_wait_for_text "$REPORT_ROW"
+tmux_capture "$W/clocale.report"
+tmux_compare "$W/report.txt" "$W/clocale.report"
+ask "!"
+expect_clean_end clocale 0
+
+# --- A resize to 40 x 10 during a report, and back: the report's picture again.
+new_issue resize
+run_viewer resize
+pass_opening_notices
+ask abc
+tmux_wait_for_text "$REPORT_ROW"
+tmux_cmd resize-window -t "$TMUX_TARGET" -x 40 -y 10
+tmux_wait_until "the small window's notice" bash -c \
+  "tmux -L '$TMUX_SOCKET' capture-pane -p -t '$TMUX_TARGET' | grep -q 'Please make'"
+tmux_cmd resize-window -t "$TMUX_TARGET" -x 80 -y 25
+tmux_wait_until "the notice to go" bash -c \
+  "! tmux -L '$TMUX_SOCKET' capture-pane -p -t '$TMUX_TARGET' | grep -q 'Please make'"
+tmux_wait_for_text "$REPORT_ROW"
+tmux_capture "$W/resize.report"
+tmux_compare "$W/report.txt" "$W/resize.report"
+ask "!"
+expect_clean_end resize 0
+
+# --- A paste of 10,000 characters at the prompt keeps the first 126, and Enter looks them up.
+new_issue paste
+run_viewer paste
+pass_opening_notices
+pasted=$(for ((i = 0; i < 1000; i++)); do printf '%s' "ZYXWVUTSRQ"; done)
+first=$(printf 'ZYXWVUTSRQ%.0s' {1..13} | head -c 126)
+tmux_cmd set-buffer -b velt-paste -- "$pasted"
+tmux_cmd paste-buffer -p -d -b velt-paste -t "$TMUX_TARGET"
+# The prompt (45 characters) and 126 typed fill the last three rows: 80, 80 and 11.
+expected_echo="$PROMPT $first"
+tmux_wait_until "the pasted line to be echoed" bash -c \
+  "[ \"\$(tmux -L '$TMUX_SOCKET' capture-pane -p -N -t '$TMUX_TARGET' | tail -n 3 | tr -d '\n' | sed 's/ *\$//')\" = '$expected_echo' ]"
+tmux_send_keys Enter
+tmux_wait_for_text " 6,000 stock data base and try again."
+shown=$(full_rows | sed -n '4,6p' | tr -d '\n' | sed 's/ *$//')
+tmux_expect_equal "the not-found line of the paste" \
+  " SYMBOL: $first is NOT FOUND in this OPTIONABLE STOCKS data base." "$shown"
+ask "!"
+expect_clean_end paste 0
+
+echo "PASS: viewer faults end to end"

@@ -28,6 +28,14 @@ void TextScreen::Put(int column, int row, uint8_t code) {
   ++version_;
 }
 
+void TextScreen::PutRun(int column, int row, std::string_view codes) {
+  if (!Inside(column, row) || codes.empty()) return;
+  const size_t room = static_cast<size_t>(kScreenColumns - column + 1);
+  std::copy_n(codes.data(), std::min(room, codes.size()),
+              cells_.begin() + static_cast<long>(Index(column, row)));
+  ++version_;
+}
+
 void TextScreen::SetCursor(int column, int row) {
   if (!Inside(column, row)) return;
   cursor_column_ = column;

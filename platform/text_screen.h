@@ -21,6 +21,9 @@ class TextScreen {
   uint8_t At(int column, int row) const;
   // Sets a cell; a position outside the grid is ignored.
   void Put(int column, int row, uint8_t code);
+  // Sets the cells of one row from `column` on to `codes`; what would pass column 80 is
+  // dropped, and a row outside the grid is ignored.
+  void PutRun(int column, int row, std::string_view codes);
 
   int CursorColumn() const { return cursor_column_; }
   int CursorRow() const { return cursor_row_; }

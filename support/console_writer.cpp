@@ -2,6 +2,8 @@
 // two sudden ends (Ctrl-Break and console failure).
 #include "support/console_writer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,10 @@ constexpr uint8_t kCtrlA = 0x01;
 constexpr uint8_t kCtrlD = 0x04;
 constexpr uint8_t kCtrlF = 0x06;
 constexpr uint8_t kCtrlS = 0x13;
+// Characters that the writer acts on instead of putting them in a cell.
+constexpr char kControlCharacters[] = {static_cast<char>(kBell), static_cast<char>(kBackspace),
+                                       static_cast<char>(kEnter), '\n'};
+constexpr std::string_view kControlCharactersView(kControlCharacters, sizeof kControlCharacters);
 
 void WritePadded(ConsoleWriter& console, const std::string& text, int width) {
   console.WriteText(std::string_view(text), width);
@@ -44,7 +50,8 @@ void ConsoleWriter::BreakEnd() {
 }
 
 void ConsoleWriter::RuntimeError(int number, std::string_view location) {
-  std::string line = "Runtime error " + std::to_string(number) + " at " + std::string(location) + ".";
+  std::string line =
+      "Runtime error " + std::to_string(number) + " at " + std::string(location) + ".";
   for (char c : line) PutChar(static_cast<uint8_t>(c));
   NextRow();
   if (!display_.Show(screen_)) {
@@ -110,8 +117,37 @@ void ConsoleWriter::WriteText(const ShortString& text, int width) { WriteText(te
 
 void ConsoleWriter::WriteText(std::string_view text, int width) {
   CheckBreak();
-  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) PutChar(' ');
-  for (char c : text) PutChar(static_cast<uint8_t>(c));
+  static constexpr std::string_view kBlanks(
+      "                                                                                ");
+  for (int pad = width - static_cast<int>(text.size()); pad > 0;) {
+    const int count = std::min(pad, static_cast<int>(kBlanks.size()));
+    PutPlain(kBlanks.substr(0, static_cast<size_t>(count)));
+    pad -= count;
+  }
+  // Runs of plain characters go into the row at once; the four control characters one by one.
+  while (!text.empty()) {
+    const size_t plain = text.find_first_of(kControlCharactersView);
+    PutPlain(text.substr(0, plain));
+    if (plain == std::string_view::npos) break;
+    PutChar(static_cast<uint8_t>(text[plain]));
+    text.remove_prefix(plain + 1);
+  }
+}
+
+void ConsoleWriter::PutPlain(std::string_view text) {
+  while (!text.empty()) {
+    const int column = screen_.CursorColumn();
+    const int row = screen_.CursorRow();
+    const size_t room = static_cast<size_t>(kScreenColumns - column + 1);
+    const size_t count = std::min(room, text.size());
+    screen_.PutRun(column, row, text.substr(0, count));
+    text.remove_prefix(count);
+    if (count == room) {
+      NextRow();  // the last character went into column 80
+    } else {
+      screen_.SetCursor(column + static_cast<int>(count), row);
+    }
+  }
 }
 
 void ConsoleWriter::WriteInteger(int32_t value, int width) {
@@ -134,11 +170,18 @@ std::string ConsoleWriter::FormatReal(double value, int decimals) {
     digits = "0";
   } else {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17e", magnitude);
-    std::string text(buffer);
-    size_t e = text.find('e');
-    digits = text.substr(0, 1) + text.substr(2, e - 2);
-    point = std::stoi(text.substr(e + 1)) + 1;
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+    (void)error;  // 64 characters always hold 18 digits and an exponent
+    const std::string_view text(buffer, static_cast<size_t>(end - buffer));
+    const size_t e = text.find('e');
+    digits.assign(text.substr(0, 1));
+    digits.append(text.substr(2, e - 2));
+    int exponent = 0;
+    const std::string_view exponent_text = text.substr(e + 1);
+    std::from_chars(exponent_text.data() + (exponent_text[0] == '+' ? 1 : 0),
+                    exponent_text.data() + exponent_text.size(), exponent);
+    point = exponent + 1;
   }
   if (point < 1) {
     digits.insert(0, static_cast<size_t>(1 - point), '0');

@@ -15,8 +15,8 @@
 namespace velt {
 
 // Runtime error numbers of console failures (the process exit codes).
-inline constexpr int kRuntimeErrorInput = 100;   // keyboard input failed
-inline constexpr int kRuntimeErrorOutput = 101;  // screen output failed
+inline constexpr int kRuntimeErrorInput = 100;      // keyboard input failed
+inline constexpr int kRuntimeErrorOutput = 101;     // screen output failed
 inline constexpr int kRuntimeErrorNoConsole = 102;  // no terminal to run on
 inline constexpr int kBreakExitCode = 255;
 
@@ -59,6 +59,8 @@ class ConsoleWriter {
   void CheckBreak();
   [[noreturn]] void BreakEnd();
   void PutChar(uint8_t c);
+  // Characters that are all put in cells, wrapping and scrolling as needed.
+  void PutPlain(std::string_view text);
   void NextRow();
   void EraseLast();
   KeyEvent WaitKey();

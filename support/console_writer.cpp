@@ -21,10 +21,18 @@ constexpr uint8_t kCtrlA = 0x01;
 constexpr uint8_t kCtrlD = 0x04;
 constexpr uint8_t kCtrlF = 0x06;
 constexpr uint8_t kCtrlS = 0x13;
-// Characters that the writer acts on instead of putting them in a cell.
-constexpr char kControlCharacters[] = {static_cast<char>(kBell), static_cast<char>(kBackspace),
-                                       static_cast<char>(kEnter), '\n'};
-constexpr std::string_view kControlCharactersView(kControlCharacters, sizeof kControlCharacters);
+// The characters that the writer acts on instead of putting them in a cell.
+constexpr bool IsControl(char c) {
+  return c == static_cast<char>(kBell) || c == static_cast<char>(kBackspace) ||
+         c == static_cast<char>(kEnter) || c == '\n';
+}
+
+// The length of the run of plain characters at the start of `text`.
+size_t PlainRun(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && !IsControl(text[i])) ++i;
+  return i;
+}
 
 void WritePadded(ConsoleWriter& console, const std::string& text, int width) {
   console.WriteText(std::string_view(text), width);
@@ -126,9 +134,9 @@ void ConsoleWriter::WriteText(std::string_view text, int width) {
   }
   // Runs of plain characters go into the row at once; the four control characters one by one.
   while (!text.empty()) {
-    const size_t plain = text.find_first_of(kControlCharactersView);
+    const size_t plain = PlainRun(text);
     PutPlain(text.substr(0, plain));
-    if (plain == std::string_view::npos) break;
+    if (plain == text.size()) break;
     PutChar(static_cast<uint8_t>(text[plain]));
     text.remove_prefix(plain + 1);
   }

@@ -58,7 +58,7 @@ TEST(ConsoleWriterFormat, WriteRealRoundsHalfAwayFromZeroOnEighteenDigits) {
       {0.0625, 0, 3, "0.063"},
       {static_cast<double>(2.45f), 0, 1, "2.5"},  // 2.4500000477
       {static_cast<double>(0.35f), 0, 1, "0.3"},  // 0.3499999940
-      {-0.0004, 0, 3, "-0.000"},  // the sign follows the value
+      {-0.0004, 0, 3, "-0.000"},                  // the sign follows the value
       {-0.0, 0, 3, "-0.000"},
       {9.9996, 0, 3, "10.000"},  // the carry reaches a new digit
       {99.95, 7, 1, "  100.0"},  // 99.950000000000003 rounds up
@@ -70,7 +70,10 @@ TEST(ConsoleWriterFormat, WriteRealRoundsHalfAwayFromZeroOnEighteenDigits) {
   };
   for (const RealCase& c : kCases) {
     std::string text = ConsoleWriter::FormatReal(c.value, c.decimals);
-    std::string padded = std::string(static_cast<size_t>(std::max(0, c.width - static_cast<int>(text.size()))), ' ') + text;
+    std::string padded =
+        std::string(static_cast<size_t>(std::max(0, c.width - static_cast<int>(text.size()))),
+                    ' ') +
+        text;
     EXPECT_EQ(padded, c.text) << c.value << " in " << c.width << "." << c.decimals;
   }
 }
@@ -185,13 +188,19 @@ TEST_F(ConsoleWriterTest, ReadLineEditing) {
       {"backspace", "AB\bC\r", "AC", "AC"},
       {"ctrl-s", "AB\x13\r", "A", "A"},
       {"backspace on empty", "\b\bA\r", "A", "A"},
-      {"escape", "ABC\x1b" "D\r", "D", "D"},
+      {"escape",
+       "ABC\x1b"
+       "D\r",
+       "D", "D"},
       {"ctrl-a", "ABC\x01\r", "", ""},
       {"ctrl-d one by one", "\x04\x04\r", "HE", "HE"},
       {"ctrl-d at position", "XY\x04\r", "XYL", "XYL"},
       {"ctrl-f rest", "H\x06\r", "HELLO", "HELLO"},
       {"ctrl-f past the end", "HELLO!\x06\x04\r", "HELLO!", "HELLO!"},
-      {"other controls ignored", "A\x1a\x02\x09\x10" "B\r", "AB", "AB"},
+      {"other controls ignored",
+       "A\x1a\x02\x09\x10"
+       "B\r",
+       "AB", "AB"},
       {"high codes typed", "\x84\xff\r", "\x84\xff", "\x84\xff"},
   };
   for (const EditCase& c : kCases) {

@@ -10,10 +10,6 @@ ShortString::ShortString(std::string_view text, int capacity)
   Append(text);
 }
 
-uint8_t ShortString::At(int index) const {
-  return (index >= 0 && index < length_) ? static_cast<uint8_t>(chars_[static_cast<size_t>(index)]) : 0;
-}
-
 bool ShortString::Append(uint8_t c) {
   if (length_ >= capacity_) return false;
   chars_[length_++] = static_cast<char>(c);

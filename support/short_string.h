@@ -16,14 +16,18 @@ class ShortString {
 
   ShortString() = default;
   // The text cut to `capacity` (1 to 255) characters.
-  ShortString(std::string_view text, int capacity = kMaxCapacity);  // NOLINT: texts convert
+  ShortString(std::string_view text, int capacity = kMaxCapacity);        // NOLINT: texts convert
   ShortString(const char* text) : ShortString(std::string_view(text)) {}  // NOLINT
 
   int Length() const { return length_; }
   int Capacity() const { return capacity_; }
   bool Empty() const { return length_ == 0; }
   // The character at a 0-based index; 0 outside the text.
-  uint8_t At(int index) const;
+  uint8_t At(int index) const {
+    return (index >= 0 && index < length_)
+               ? static_cast<uint8_t>(chars_[static_cast<size_t>(index)])
+               : 0;
+  }
   std::string_view View() const { return {chars_.data(), static_cast<size_t>(length_)}; }
   std::string Str() const { return std::string(View()); }
 
@@ -39,10 +43,12 @@ class ShortString {
   ShortString WithCapacity(int capacity) const { return ShortString(View(), capacity); }
 
   // Texts compare by length and characters; the capacity does not count.
-  friend bool operator==(const ShortString& a, const ShortString& b) { return a.View() == b.View(); }
+  friend bool operator==(const ShortString& a, const ShortString& b) {
+    return a.View() == b.View();
+  }
 
  private:
-  std::array<char, kMaxCapacity> chars_{};
+  std::array<char, kMaxCapacity> chars_;  // only the first length_ are ever read
   uint8_t length_ = 0;
   uint8_t capacity_ = kMaxCapacity;
 };

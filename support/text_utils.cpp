@@ -115,33 +115,36 @@ ShortString LowerCaseText(const ShortString& text) {
 }
 
 bool ParseLong(const ShortString& text, int32_t* value) {
-  const ShortString trimmed = TrimRight(text);
-  const int length = trimmed.Length();
+  // The text without its trailing blanks, as TrimRight gives it (no copy is needed to read it).
+  std::string_view trimmed = text.View();
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  const int length = static_cast<int>(trimmed.size());
+  auto at = [&](int index) { return static_cast<uint8_t>(trimmed[static_cast<size_t>(index)]); };
   int i = 0;  // 0-based index of the next character; its position is i + 1
   auto fail = [&](int position) {
     *value = position;
     return false;
   };
-  while (i < length && trimmed.At(i) == ' ') ++i;
+  while (i < length && at(i) == ' ') ++i;
   if (i >= length) return fail(length + 1);
   bool negative = false;
-  if (trimmed.At(i) == '+' || trimmed.At(i) == '-') {
-    negative = trimmed.At(i) == '-';
+  if (at(i) == '+' || at(i) == '-') {
+    negative = at(i) == '-';
     ++i;
     if (i >= length) return fail(length + 1);
   }
   uint32_t number = 0;
-  if (trimmed.At(i) == '$') {
+  if (at(i) == '$') {
     ++i;
     if (i >= length) return fail(length + 1);
     for (; i < length; ++i) {
-      int digit = HexDigit(trimmed.At(i));
+      int digit = HexDigit(at(i));
       if (digit < 0 || (number & 0xF0000000u) != 0) return fail(i + 1);
       number = (number << 4) | static_cast<uint32_t>(digit);
     }
   } else {
     for (; i < length; ++i) {
-      uint8_t c = trimmed.At(i);
+      uint8_t c = at(i);
       if (c < '0' || c > '9') return fail(i + 1);
       uint32_t next = number * 10 + static_cast<uint32_t>(c - '0');
       if (number > 214748364u || next > 2147483647u) return fail(i + 1);

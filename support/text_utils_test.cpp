@@ -31,22 +31,23 @@ TEST(PadRight, ExtendsButNeverShortens) {
 
 TEST(UpCaseChar, FollowsTheCodePageTable) {
   const std::pair<uint8_t, uint8_t> kCases[] = {
-      {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'0', '0'}, {0x60, 0x60}, {0x7B, 0x7B}, {0x80, 0x80},
-      {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41}, {0x86, 0x8F},
-      {0x87, 0x80}, {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45}, {0x8B, 0x49}, {0x8C, 0x49},
-      {0x8D, 0x49}, {0x8E, 0x8E}, {0x8F, 0x8F}, {0x90, 0x90}, {0x91, 0x92}, {0x92, 0x92},
-      {0x93, 0x4F}, {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55}, {0x97, 0x55}, {0x98, 0x59},
-      {0x99, 0x99}, {0x9F, 0x9F}, {0xA0, 0x41}, {0xA1, 0x49}, {0xA2, 0x4F}, {0xA3, 0x55},
-      {0xA4, 0xA5}, {0xA5, 0xA5}, {0xA6, 0x41}, {0xA7, 0x4F}, {0xA8, 0xA8}, {0xFF, 0xFF},
-      {0x00, 0x00}};
+      {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'0', '0'},   {0x60, 0x60}, {0x7B, 0x7B},
+      {0x80, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41},
+      {0x86, 0x8F}, {0x87, 0x80}, {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45}, {0x8B, 0x49},
+      {0x8C, 0x49}, {0x8D, 0x49}, {0x8E, 0x8E}, {0x8F, 0x8F}, {0x90, 0x90}, {0x91, 0x92},
+      {0x92, 0x92}, {0x93, 0x4F}, {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55}, {0x97, 0x55},
+      {0x98, 0x59}, {0x99, 0x99}, {0x9F, 0x9F}, {0xA0, 0x41}, {0xA1, 0x49}, {0xA2, 0x4F},
+      {0xA3, 0x55}, {0xA4, 0xA5}, {0xA5, 0xA5}, {0xA6, 0x41}, {0xA7, 0x4F}, {0xA8, 0xA8},
+      {0xFF, 0xFF}, {0x00, 0x00}};
   for (const auto& [in, out] : kCases) EXPECT_EQ(UpCaseChar(in), out) << std::hex << int{in};
 }
 
 TEST(LowCaseChar, FollowsTheCodePageTable) {
   const std::pair<uint8_t, uint8_t> kCases[] = {
-      {'A', 'a'}, {'Z', 'z'}, {'a', 'a'}, {'z', 'z'}, {0x5B, 0x5B}, {0x7F, 0x7F}, {0x40, 0x40},
-      {0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82}, {0x92, 0x91}, {0x99, 0x94},
-      {0x9A, 0x81}, {0xA5, 0xA4}, {0x81, 0x81}, {0x9B, 0x9B}, {0xA4, 0xA4}, {0xA6, 0xA6}};
+      {'A', 'a'},   {'Z', 'z'},   {'a', 'a'},   {'z', 'z'},   {0x5B, 0x5B},
+      {0x7F, 0x7F}, {0x40, 0x40}, {0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86},
+      {0x90, 0x82}, {0x92, 0x91}, {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4},
+      {0x81, 0x81}, {0x9B, 0x9B}, {0xA4, 0xA4}, {0xA6, 0xA6}};
   for (const auto& [in, out] : kCases) EXPECT_EQ(LowCaseChar(in), out) << std::hex << int{in};
   // Exactly eight codes of 80h to A5h change.
   int changed = 0;
@@ -70,20 +71,39 @@ struct ParseCase {
 TEST(ParseLong, ConvertsOrGivesTheErrorPosition) {
   const ParseCase kCases[] = {
       // decimal, with blanks around
-      {"  42  ", true, 42}, {"0042", true, 42}, {"+7", true, 7}, {"-0", true, 0},
-      {"-17", true, -17}, {"2147483647", true, 2147483647}, {"-2147483647", true, -2147483647},
+      {"  42  ", true, 42},
+      {"0042", true, 42},
+      {"+7", true, 7},
+      {"-0", true, 0},
+      {"-17", true, -17},
+      {"2147483647", true, 2147483647},
+      {"-2147483647", true, -2147483647},
       // empty and blank texts fail at length plus 1 of the trimmed copy
-      {"", false, 1}, {"    ", false, 1},
+      {"", false, 1},
+      {"    ", false, 1},
       // inner characters fail at their position
-      {"4 2", false, 2}, {"12a", false, 3}, {"1.5", false, 2}, {"+-1", false, 2},
-      {"  x", false, 3}, {"5$", false, 2},
+      {"4 2", false, 2},
+      {"12a", false, 3},
+      {"1.5", false, 2},
+      {"+-1", false, 2},
+      {"  x", false, 3},
+      {"5$", false, 2},
       // a sign or "$" with nothing after it
-      {"+", false, 2}, {"-", false, 2}, {"$", false, 2}, {" -$", false, 4},
+      {"+", false, 2},
+      {"-", false, 2},
+      {"$", false, 2},
+      {" -$", false, 4},
       // overflow fails at the digit that overflows
-      {"2147483648", false, 10}, {"-2147483648", false, 11}, {"99999999999", false, 10},
+      {"2147483648", false, 10},
+      {"-2147483648", false, 11},
+      {"99999999999", false, 10},
       // hexadecimal
-      {"$7FFFFFFF", true, 2147483647}, {"$ffffffff", true, -1}, {"-$10", true, -16},
-      {"$0000000001", true, 1}, {"$100000000", false, 10}, {"$1G", false, 3},
+      {"$7FFFFFFF", true, 2147483647},
+      {"$ffffffff", true, -1},
+      {"-$10", true, -16},
+      {"$0000000001", true, 1},
+      {"$100000000", false, 10},
+      {"$1G", false, 3},
       {"$80000000", true, INT32_MIN},
   };
   for (const ParseCase& c : kCases) {
@@ -130,8 +150,10 @@ TEST_F(PauseForKeyTest, WritesAPromptWithoutALineEnd) {
 }
 
 TEST(ShortString, KeepsTheLeadingCharactersOfALongerText) {
-  const std::pair<int, const char*> kCases[] = {
-      {12, "#_930329.OPT"}, {6, "#_9303"}, {127, "#_930329.OPT.extra"}, {255, "#_930329.OPT.extra"}};
+  const std::pair<int, const char*> kCases[] = {{12, "#_930329.OPT"},
+                                                {6, "#_9303"},
+                                                {127, "#_930329.OPT.extra"},
+                                                {255, "#_930329.OPT.extra"}};
   for (const auto& [capacity, text] : kCases) {
     EXPECT_EQ(ShortString("#_930329.OPT.extra", capacity).Str(), text) << capacity;
   }

@@ -6,19 +6,33 @@
 
 #include "store/forecast_record.h"
 
+namespace {
+
+// The largest number a six-character field holds: ParseLong also reads hexadecimal after a
+// "$", and "$FFFFF" (1048575) is above "999999". The smallest is "-99999".
+constexpr int32_t kSixCharacterMax = 0xFFFFF;
+constexpr int32_t kSixCharacterMin = -99999;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < velt::kForecastRecordLength) return 0;
   velt::ForecastRecord record;
   std::copy_n(data, velt::kForecastRecordLength, reinterpret_cast<uint8_t*>(record.data()));
   velt::ForecastValues values = velt::DecodeForecastRecord(record);
-  // Six characters give at most 999999 in magnitude (or an error position of at most 7).
-  if (values.forecast_date > 999999 || values.forecast_date < -99999) std::abort();
+  // An error position is at most 7, well inside the range of the numbers.
+  if (values.forecast_date > kSixCharacterMax || values.forecast_date < kSixCharacterMin) {
+    std::abort();
+  }
+  // Four characters give at most 9999 ("$FFF" is 4095), five at most 99999 ("$FFFF" 65535).
   for (int32_t p : values.percent) {
     if (p < -5000 - 999 || p > 9999 - 5000) std::abort();
   }
   for (float c : values.change) {
     if (c < -(50000.0f + 9999.0f) / 32.0f || c > 99999.0f / 32.0f) std::abort();
   }
-  if (values.last > 999999.0f / 32.0f || values.last < -99999.0f / 32.0f) std::abort();
+  if (values.last > kSixCharacterMax / 32.0f || values.last < kSixCharacterMin / 32.0f) {
+    std::abort();
+  }
   return 0;
 }

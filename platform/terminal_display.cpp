@@ -51,6 +51,47 @@ void OnSignal(int number) {
 
 constexpr std::array<int, 5> kHandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
 
+// The signals that end the program at once (a fault, a mapped file cut short under it, an
+// abort): the terminal is given back in the handler itself, which then lets the signal end
+// the program as it would have.
+constexpr std::array<int, 5> kFatalSignals = {SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGABRT};
+
+// What the fatal-signal handler needs, set while the display is open. The modes and the text
+// are written before the handler is installed and not changed while it is.
+volatile sig_atomic_t g_fatal_fd = -1;            // the terminal, -1 when closed
+volatile sig_atomic_t g_fatal_curses_active = 0;  // curses owns the screen (not handed over)
+termios g_fatal_modes{};                          // the modes of before the display
+char g_fatal_text[128] = {};                      // leave the full screen, show the cursor
+volatile sig_atomic_t g_fatal_text_length = 0;
+
+void WriteAll(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(fd, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+// Only async-signal-safe calls: the modes back, the cursor shown, then the signal's own end.
+void OnFatalSignal(int number) {
+  const int saved_errno = errno;
+  const int fd = g_fatal_fd;
+  if (fd >= 0) {
+    tcsetattr(fd, TCSANOW, &g_fatal_modes);
+    if (g_fatal_curses_active != 0) {
+      WriteAll(fd, g_fatal_text, static_cast<size_t>(g_fatal_text_length));
+    }
+  }
+  errno = saved_errno;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(number, &action, nullptr);
+  raise(number);
+}
+
 constexpr int kDefaultEscapeDelayMs = 25;
 constexpr const char* kSizeNotice = "Please make the terminal at least 80 columns by 25 rows.";
 
@@ -139,6 +180,7 @@ struct TerminalDisplay::State {
   SCREEN* screen = nullptr;
   termios saved_modes{};
   std::array<struct sigaction, kHandledSignals.size()> saved_actions{};
+  std::array<struct sigaction, kFatalSignals.size()> saved_fatal_actions{};
   bool utf8 = true;
   bool active = false;  // curses owns the terminal (not closed, not handed over)
   bool closed = false;
@@ -166,6 +208,8 @@ struct TerminalDisplay::State {
   int term_columns = 0;
 
   void CheckSignals();
+  void InstallFatalHandlers();
+  void RemoveFatalHandlers();
   void Resize();
   bool Draw();
   void PutCell(int row, int column, uint8_t code);
@@ -343,6 +387,32 @@ void TerminalDisplay::State::PumpInput() {
   }
 }
 
+void TerminalDisplay::State::InstallFatalHandlers() {
+  const std::string text =
+      WithoutPadding(Capability("rmcup")) + WithoutPadding(Capability("cnorm")) + "\r\n";
+  const size_t length = text.size() <= sizeof g_fatal_text ? text.size() : 2;
+  std::memcpy(g_fatal_text, text.data() + text.size() - length, length);
+  g_fatal_text_length = static_cast<sig_atomic_t>(length);
+  g_fatal_modes = saved_modes;
+  g_fatal_curses_active = 1;
+  g_fatal_fd = fd;
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  sigfillset(&action.sa_mask);   // nothing else runs in between
+  action.sa_flags = SA_NODEFER;  // the raise at its end takes effect at once
+  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &action, &saved_fatal_actions[i]);
+  }
+}
+
+void TerminalDisplay::State::RemoveFatalHandlers() {
+  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &saved_fatal_actions[i], nullptr);
+  }
+  g_fatal_fd = -1;
+  g_fatal_curses_active = 0;
+}
+
 TerminalDisplay::TerminalDisplay(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 TerminalDisplay::~TerminalDisplay() { Close(); }
@@ -418,6 +488,7 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a wait for a key wakes up
   for (int number : kHandledSignals) sigaction(number, &action, nullptr);
+  state->InstallFatalHandlers();
   return std::unique_ptr<TerminalDisplay>(new TerminalDisplay(std::move(state)));
 }
 
@@ -525,6 +596,7 @@ void TerminalDisplay::HandOver() {
   if (!s.active) return;
   def_prog_mode();
   endwin();
+  g_fatal_curses_active = 0;
   s.active = false;
   s.WriteBack();
 }
@@ -533,6 +605,7 @@ void TerminalDisplay::TakeBack() {
   State& s = *state_;
   if (s.active || s.closed) return;
   reset_prog_mode();
+  g_fatal_curses_active = 1;
   s.active = true;
   s.Resize();
   if (s.have_shown) s.Draw();
@@ -545,10 +618,12 @@ void TerminalDisplay::Close() {
   s.closed = true;
   if (s.active) {
     endwin();
+    g_fatal_curses_active = 0;
     s.active = false;
     s.WriteBack();
   }
   tcsetattr(s.fd, TCSADRAIN, &s.saved_modes);
+  s.RemoveFatalHandlers();
   for (size_t i = 0; i < kHandledSignals.size(); ++i) {
     sigaction(kHandledSignals[i], &s.saved_actions[i], nullptr);
   }

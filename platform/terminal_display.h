@@ -18,7 +18,10 @@ class TerminalDisplay : public Display {
   // Takes the terminal. On failure (no /dev/tty, TERM unset or unknown, a terminal that
   // cannot place its cursor) returns null with a message in `error`, and has written nothing
   // to the terminal. `end` is told to end the program when a termination signal arrives
-  // (SIGTERM, SIGHUP, SIGQUIT: exit code 128 + the signal). One display at a time.
+  // (SIGTERM, SIGHUP, SIGQUIT: exit code 128 + the signal). On a fatal signal (SIGBUS,
+  // SIGSEGV, SIGFPE, SIGILL, SIGABRT) the terminal's modes are put back, the full screen left
+  // and the cursor shown in the handler itself, and the signal then ends the program as it
+  // would have (no exit hooks run). One display at a time.
   static std::unique_ptr<TerminalDisplay> Open(ProgramEnd& end, std::string* error);
   ~TerminalDisplay() override;
 

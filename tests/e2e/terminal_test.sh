@@ -22,7 +22,8 @@ run_wrapped() {
   shift
   local assignments=""
   (($#)) && assignments=$(printf ' %q' "$@")
-  tmux_run_script "stty -g >'$W/$name.before'
+  tmux_run_script "ulimit -c 0
+stty -g >'$W/$name.before'
 env$assignments $(printf %q "$KEY_ECHO") 2>'$W/$name.err' &
 echo \$! >'$W/$name.pid'
 wait \$!
@@ -154,6 +155,28 @@ for signal in TERM HUP QUIT INT; do
   if [ "$signal" = INT ]; then
     tmux_has_text "^C" || tmux_fail "SIGINT: no ^C"
   fi
+done
+
+# --- Fatal signals, sent from outside or raised by the program itself ("k" aborts, "s" raises
+# SIGSEGV): the handler gives the terminal back (modes, normal screen, cursor shown) and the
+# signal ends the program as it would have, exit code 128 + the signal.
+for signal in BUS SEGV FPE ILL ABRT key-k key-s; do
+  run_wrapped "fatal$signal"
+  tmux_wait_for_text "$TITLE"
+  tmux_send_text "a"
+  tmux_wait_for_text "61"
+  case "$signal" in
+    key-k) tmux_send_text "k" && expected=$((128 + $(kill -l ABRT))) ;;
+    key-s) tmux_send_text "s" && expected=$((128 + $(kill -l SEGV))) ;;
+    *)
+      kill -s "$signal" "$(cat "$W/fatal$signal.pid")"
+      expected=$((128 + $(kill -l "$signal")))
+      ;;
+  esac
+  tmux_wait_for_text "exit $expected"
+  expect_modes_restored "fatal$signal"
+  expect_normal_screen "fatal$signal"
+  tmux_expect_equal "fatal$signal: cursor shown" 1 "$(tmux_format '#{cursor_flag}')"
 done
 
 # --- Handing the terminal over to a child program: the child gets the modes of before (the

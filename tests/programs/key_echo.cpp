@@ -2,7 +2,9 @@
 // display and console writer, writes a title row, then one row per key read, its code in hex
 // ("00 48" for an extended key). "q" ends it with exit code 0; Ctrl-C ends it as the break
 // does everywhere (^C, exit code 255). "h" runs the shell command in KEY_ECHO_CHILD, if set,
-// with the terminal handed over to it. No terminal: runtime error 102 on standard error.
+// with the terminal handed over to it. "k" aborts (SIGABRT) and "s" raises SIGSEGV, as a
+// crash would. No terminal: runtime error 102 on standard error.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -42,6 +44,9 @@ int main() {
     console.WriteText(text);
     console.EndLine();
     if (code == 'q') break;
+    if (code == 'k' || code == 's') console.Flush();  // the echo in view before the end
+    if (code == 'k') std::abort();
+    if (code == 's') std::raise(SIGSEGV);
     const char* child = std::getenv("KEY_ECHO_CHILD");
     if (code == 'h' && child != nullptr) {
       console.Flush();

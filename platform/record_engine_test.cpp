@@ -366,6 +366,45 @@ TEST_F(RecordEngineTest, FailedOpensCreateNothingAndOpenNothing) {
              "CREATE TABLE records(key BLOB, record BLOB);");
        },
        kEngineNotRecordFile},
+      // A file may compute nothing on the way to its records: no views (which could loop
+      // for ever at the open), no virtual tables, no generated columns.
+      {"file_spec a view",
+       [](const fs::path& path, RecordEngineTest&) {
+         Sql(path,
+             "CREATE VIEW file_spec(record_length, key_offset, key_length) AS "
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+             "SELECT 96, 0, 12 FROM n LIMIT 1 OFFSET 1000000000000;"
+             "CREATE TABLE records(key BLOB PRIMARY KEY NOT NULL, record BLOB NOT NULL) "
+             "WITHOUT ROWID;");
+       },
+       kEngineNotRecordFile},
+      {"records a view",
+       [](const fs::path& path, RecordEngineTest&) {
+         Sql(path,
+             "CREATE TABLE file_spec(record_length, key_offset, key_length);"
+             "INSERT INTO file_spec VALUES(96,0,12);"
+             "CREATE TABLE raw(key BLOB PRIMARY KEY, record BLOB) WITHOUT ROWID;"
+             "CREATE VIEW records AS SELECT key, record FROM raw;");
+       },
+       kEngineNotRecordFile},
+      {"file_spec a virtual table",
+       [](const fs::path& path, RecordEngineTest&) {
+         Sql(path,
+             "CREATE VIRTUAL TABLE file_spec USING fts4(record_length, key_offset, key_length);"
+             "INSERT INTO file_spec VALUES(96,0,12);"
+             "CREATE TABLE records(key BLOB PRIMARY KEY NOT NULL, record BLOB NOT NULL) "
+             "WITHOUT ROWID;");
+       },
+       kEngineNotRecordFile},
+      {"records with a generated column",
+       [](const fs::path& path, RecordEngineTest&) {
+         Sql(path,
+             "CREATE TABLE file_spec(record_length, key_offset, key_length);"
+             "INSERT INTO file_spec VALUES(96,0,12);"
+             "CREATE TABLE records(key BLOB PRIMARY KEY NOT NULL, "
+             "record BLOB AS (zeroblob(1000000000))) WITHOUT ROWID;");
+       },
+       kEngineNotRecordFile},
       {"text keys",
        [](const fs::path& path, RecordEngineTest&) {
          Sql(path, std::string(kRecordFileSchema) +

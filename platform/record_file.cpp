@@ -47,6 +47,7 @@ RecordFileResult OpenFailure(int code) {
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
     case SQLITE_SCHEMA:
+    case SQLITE_TOOBIG:  // a value beyond kMaxValueLength
       return RecordFileResult::kNotRecordFile;
     default:
       return RecordFileResult::kIoError;
@@ -61,6 +62,7 @@ RecordFileResult ReadFailure(int code) {
       return RecordFileResult::kLocked;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
+    case SQLITE_TOOBIG:
       return RecordFileResult::kBadRecord;
     default:
       return RecordFileResult::kIoError;
@@ -98,6 +100,61 @@ std::string_view ColumnBytes(sqlite3_stmt* statement, int column) {
   const int length = sqlite3_column_bytes(statement, column);
   if (bytes == nullptr || length <= 0) return {};
   return {static_cast<const char*>(bytes), static_cast<size_t>(length)};
+}
+
+// The longest text or BLOB a file's values may reach when read: more than any record or key,
+// far less than what would exhaust memory.
+constexpr int kMaxValueLength = 1 << 20;
+
+// The file is not trusted: it may compute nothing on the way to its records. Both tables must
+// be ordinary tables (a view or a virtual table would run code of the file's own at every
+// read), with no generated columns.
+RecordFileResult CheckTables(sqlite3* db, std::string* detail) {
+  Statement statement;
+  int code = Prepare(db,
+                     "SELECT lower(name), type, sql LIKE 'CREATE VIRTUAL%' FROM sqlite_schema "
+                     "WHERE lower(name) IN ('file_spec', 'records')",
+                     &statement);
+  if (code != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db, "schema"));
+    return OpenFailure(sqlite3_extended_errcode(db));
+  }
+  int tables = 0;
+  while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
+    if (type == nullptr || std::strcmp(type, "table") != 0 ||
+        sqlite3_column_int(statement.get(), 2) != 0) {
+      SetDetail(detail, std::string(name != nullptr ? name : "") +
+                            " is a view or a virtual table, not a table");
+      return RecordFileResult::kNotRecordFile;
+    }
+    ++tables;
+  }
+  if (code != SQLITE_DONE) {
+    SetDetail(detail, SqliteDetail(db, "schema"));
+    return OpenFailure(code);
+  }
+  if (tables != 2) {
+    SetDetail(detail, "the file lacks table file_spec or table records");
+    return RecordFileResult::kNotRecordFile;
+  }
+  Statement generated;
+  code =
+      Prepare(db,
+              "SELECT (SELECT count(*) FROM pragma_table_xinfo('file_spec') WHERE hidden != 0) + "
+              "(SELECT count(*) FROM pragma_table_xinfo('records') WHERE hidden != 0)",
+              &generated);
+  if (code == SQLITE_OK) code = sqlite3_step(generated.get());
+  if (code != SQLITE_ROW) {
+    SetDetail(detail, SqliteDetail(db, "schema"));
+    return OpenFailure(code);
+  }
+  if (sqlite3_column_int(generated.get(), 0) != 0) {
+    SetDetail(detail, "a table holds a generated column");
+    return RecordFileResult::kNotRecordFile;
+  }
+  return RecordFileResult::kOk;
 }
 
 bool LayoutIsValid(const RecordFileLayout& layout) {
@@ -387,13 +444,19 @@ RecordFileResult RecordFile::Open(const std::string& path, int busy_timeout_ms,
   };
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, busy_timeout_ms);
+  // The file may hold any bytes: its schema may call no function that is not harmless, nothing
+  // may change it even by mistake, and no value read from it may grow beyond kMaxValueLength.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueLength);
   // The read lock, once taken by the first read below, is kept until Close.
   if (int code = Execute(db, "PRAGMA locking_mode=EXCLUSIVE"); code != SQLITE_OK) {
     SetDetail(detail, SqliteDetail(db, "locking mode"));
     return fail(OpenFailure(code));
   }
   RecordFileLayout layout;
-  RecordFileResult result = ReadLayout(db, &layout, detail);
+  RecordFileResult result = CheckTables(db, detail);
+  if (result == RecordFileResult::kOk) result = ReadLayout(db, &layout, detail);
   if (result == RecordFileResult::kOk) result = CheckRecordsTable(db, detail);
   if (result == RecordFileResult::kOk) result = CheckKeyType(db, detail);
   if (result == RecordFileResult::kOk) result = CheckSize(db, info.st_size, detail);

@@ -192,6 +192,14 @@ new_issue btrieve_reads
 script btrieve_reads 'if read -r line; then echo "read [$line]"; else echo "input ended"; fi'
 echo "input ended" | picture_with_output >"$W/btrieve_reads.want"
 btrieve_case btrieve_reads "$W/btrieve_reads.want"
+# One whose output holds terminal controls: they are shown as the glyphs of their codes (the
+# escape as an arrow) and drive nothing; the bell only beeps.
+new_issue btrieve_escapes
+script btrieve_escapes 'printf "\\033[2J\\033]2;taken\\007\\033[31mred\\n"'
+printf '\xe2\x86\x90[2J\xe2\x86\x90]2;taken\xe2\x86\x90[31mred\n' | picture_with_output >"$W/btrieve_escapes.want"
+default_title=$(tmux_format "#{pane_title}")  # that of a pane no program has named
+btrieve_case btrieve_escapes "$W/btrieve_escapes.want"
+tmux_expect_equal "btrieve_escapes: the pane's title" "$default_title" "$(tmux_format '#{pane_title}')"
 # One that writes to the terminal itself: the whole picture is drawn again after it.
 new_issue btrieve_tty
 script btrieve_tty 'echo "written past the viewer" >/dev/tty'

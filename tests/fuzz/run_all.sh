@@ -2,7 +2,7 @@
 # Runs every fuzz target of a fuzz build for a bounded time on a copy of its seed corpus.
 # A crash, a sanitizer report, a leak or a hang (a run over its time limit) fails.
 set -euo pipefail
-build_dir=${1:?build folder}
+build_dir=$(cd "${1:?build folder}" && pwd)
 seconds=${2:-30}
 source_dir=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)

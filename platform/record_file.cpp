@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,9 @@ std::string_view ColumnBytes(sqlite3_stmt* statement, int column) {
 // The longest text or BLOB a file's values may reach when read: more than any record or key,
 // far less than what would exhaust memory.
 constexpr int kMaxValueLength = 1 << 20;
+
+// The most of a file read through a memory mapping; a larger file's remaining pages are read.
+constexpr int64_t kMaxMappedBytes = int64_t{1} << 30;
 
 // The file is not trusted: it may compute nothing on the way to its records. Both tables must
 // be ordinary tables (a view or a virtual table would run code of the file's own at every
@@ -449,10 +453,20 @@ RecordFileResult RecordFile::Open(const std::string& path, int busy_timeout_ms,
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueLength);
-  // The read lock, once taken by the first read below, is kept until Close.
+  // The read lock, once taken by the first read below, is kept until Close. While it is held
+  // nobody writes into the file (a new issue replaces it by rename), so its pages are read
+  // through a mapping of the file instead of a read call each.
   if (int code = Execute(db, "PRAGMA locking_mode=EXCLUSIVE"); code != SQLITE_OK) {
     SetDetail(detail, SqliteDetail(db, "locking mode"));
     return fail(OpenFailure(code));
+  }
+  const int64_t mapped = std::min<int64_t>(info.st_size, kMaxMappedBytes);
+  if (mapped > 0) {
+    const std::string pragma = "PRAGMA mmap_size=" + std::to_string(mapped);
+    if (int code = Execute(db, pragma.c_str()); code != SQLITE_OK) {
+      SetDetail(detail, SqliteDetail(db, "memory map"));
+      return fail(OpenFailure(code));
+    }
   }
   RecordFileLayout layout;
   RecordFileResult result = CheckTables(db, detail);

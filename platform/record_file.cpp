@@ -110,57 +110,6 @@ constexpr int kMaxValueLength = 1 << 20;
 // The most of a file read through a memory mapping; a larger file's remaining pages are read.
 constexpr int64_t kMaxMappedBytes = int64_t{1} << 30;
 
-// The file is not trusted: it may compute nothing on the way to its records. Both tables must
-// be ordinary tables (a view or a virtual table would run code of the file's own at every
-// read), with no generated columns.
-RecordFileResult CheckTables(sqlite3* db, std::string* detail) {
-  Statement statement;
-  int code = Prepare(db,
-                     "SELECT lower(name), type, sql LIKE 'CREATE VIRTUAL%' FROM sqlite_schema "
-                     "WHERE lower(name) IN ('file_spec', 'records')",
-                     &statement);
-  if (code != SQLITE_OK) {
-    SetDetail(detail, SqliteDetail(db, "schema"));
-    return OpenFailure(sqlite3_extended_errcode(db));
-  }
-  int tables = 0;
-  while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
-    if (type == nullptr || std::strcmp(type, "table") != 0 ||
-        sqlite3_column_int(statement.get(), 2) != 0) {
-      SetDetail(detail, std::string(name != nullptr ? name : "") +
-                            " is a view or a virtual table, not a table");
-      return RecordFileResult::kNotRecordFile;
-    }
-    ++tables;
-  }
-  if (code != SQLITE_DONE) {
-    SetDetail(detail, SqliteDetail(db, "schema"));
-    return OpenFailure(code);
-  }
-  if (tables != 2) {
-    SetDetail(detail, "the file lacks table file_spec or table records");
-    return RecordFileResult::kNotRecordFile;
-  }
-  Statement generated;
-  code =
-      Prepare(db,
-              "SELECT (SELECT count(*) FROM pragma_table_xinfo('file_spec') WHERE hidden != 0) + "
-              "(SELECT count(*) FROM pragma_table_xinfo('records') WHERE hidden != 0)",
-              &generated);
-  if (code == SQLITE_OK) code = sqlite3_step(generated.get());
-  if (code != SQLITE_ROW) {
-    SetDetail(detail, SqliteDetail(db, "schema"));
-    return OpenFailure(code);
-  }
-  if (sqlite3_column_int(generated.get(), 0) != 0) {
-    SetDetail(detail, "a table holds a generated column");
-    return RecordFileResult::kNotRecordFile;
-  }
-  return RecordFileResult::kOk;
-}
-
 bool LayoutIsValid(const RecordFileLayout& layout) {
   return layout.record_length >= 1 && layout.record_length <= kMaxRecordLength &&
          layout.key_length >= 1 && layout.key_length <= kMaxKeyLength && layout.key_offset >= 0 &&
@@ -172,10 +121,120 @@ std::string LayoutText(const RecordFileLayout& layout) {
          std::to_string(layout.key_length);
 }
 
-// Reads and checks the file_spec row.
+// What the first 100 bytes of the file say, read before SQLite opens it.
+struct FileHeader {
+  bool wal = false;           // write-ahead-log mode
+  int64_t expected_size = 0;  // pages times page size; 0 when the header does not say
+};
+
+FileHeader ReadHeader(int fd) {
+  FileHeader header;
+  unsigned char bytes[100] = {};
+  if (pread(fd, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes) ||
+      std::memcmp(bytes, "SQLite format 3", 16) != 0) {
+    return header;  // SQLite finds such a file empty or no database
+  }
+  header.wal = bytes[18] == 2 || bytes[19] == 2;
+  auto word = [&bytes](int at) {
+    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+           (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]};
+  };
+  const uint32_t page_size_field = (uint32_t{bytes[16]} << 8) | uint32_t{bytes[17]};
+  const int64_t page_size = page_size_field == 1 ? 65536 : page_size_field;
+  // The page count is good only while the change counter matches its copy (as SQLite reads
+  // it); otherwise SQLite takes the file's own size.
+  const uint32_t pages = word(28);
+  if (pages != 0 && word(24) == word(92)) header.expected_size = pages * page_size;
+  return header;
+}
+
+// Runs one statement to its end, giving `row` each of its rows; returns SQLite's code.
+int EachRow(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+  Statement statement;
+  int code = Prepare(db, sql, &statement);
+  if (code != SQLITE_OK) return sqlite3_extended_errcode(db);
+  while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) row(statement.get());
+  return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
+bool SameName(std::string_view name, std::string_view wanted) {
+  return name.size() == wanted.size() &&
+         sqlite3_strnicmp(name.data(), wanted.data(), static_cast<int>(name.size())) == 0;
+}
+
+// Both tables must be ordinary tables (a view or a virtual table would run code of the
+// file's own at every read) with no generated columns, and records must have columns key and
+// record, key its whole primary key. Three pragmas, which read only the schema in memory
+// (the table-valued forms of the same pragmas would cost a parse of a declaration each).
+RecordFileResult CheckSchema(sqlite3* db, std::string* detail) {
+  int tables = 0;
+  std::string not_table;
+  int code = EachRow(db, "PRAGMA main.table_list", [&](sqlite3_stmt* row) {
+    const std::string_view name = ColumnText(row, 1);
+    if (!SameName(name, "file_spec") && !SameName(name, "records")) return;
+    ++tables;
+    if (ColumnText(row, 2) != "table" && not_table.empty()) not_table = name;
+  });
+  if (code != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db, "schema"));
+    return OpenFailure(code);
+  }
+  if (!not_table.empty()) {
+    SetDetail(detail, not_table + " is a view or a virtual table, not a table");
+    return RecordFileResult::kNotRecordFile;
+  }
+  if (tables != 2) {
+    SetDetail(detail, "the file lacks table file_spec or table records");
+    return RecordFileResult::kNotRecordFile;
+  }
+  // table_xinfo columns: cid, name, type, notnull, dflt_value, pk, hidden.
+  int generated = 0, key_in_key = 0, others_in_key = 0, record_columns = 0;
+  code = EachRow(db, "PRAGMA main.table_xinfo(file_spec)", [&](sqlite3_stmt* row) {
+    if (sqlite3_column_int(row, 6) != 0) ++generated;
+  });
+  if (code == SQLITE_OK) {
+    code = EachRow(db, "PRAGMA main.table_xinfo(records)", [&](sqlite3_stmt* row) {
+      const std::string_view name = ColumnText(row, 1);
+      const bool in_key = sqlite3_column_int(row, 5) != 0;
+      if (sqlite3_column_int(row, 6) != 0) ++generated;
+      if (SameName(name, "key")) {
+        key_in_key += in_key ? 1 : 0;
+      } else {
+        others_in_key += in_key ? 1 : 0;
+        record_columns += SameName(name, "record") ? 1 : 0;
+      }
+    });
+  }
+  if (code != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db, "schema"));
+    return OpenFailure(code);
+  }
+  if (generated != 0) {
+    SetDetail(detail, "a table holds a generated column");
+    return RecordFileResult::kNotRecordFile;
+  }
+  if (key_in_key != 1 || others_in_key != 0 || record_columns != 1) {
+    SetDetail(detail, "table records lacks column record, or key is not its primary key");
+    return RecordFileResult::kNotRecordFile;
+  }
+  return RecordFileResult::kOk;
+}
+
+// Reads and checks the one file_spec row, and whether any key of records is not a BLOB
+// (keys that are not BLOBs sort before every BLOB, so the smallest key tells), in one query.
 RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* detail) {
   Statement statement;
-  int code = Prepare(db, "SELECT record_length, key_offset, key_length FROM file_spec", &statement);
+  int code = Prepare(db,
+                     "SELECT record_length, key_offset, key_length, "
+                     "(SELECT count(*) FROM (SELECT 1 FROM file_spec LIMIT 2)), "
+                     "(SELECT typeof(key) = 'blob' FROM records ORDER BY key LIMIT 1) "
+                     "FROM file_spec LIMIT 1",
+                     &statement);
   if (code != SQLITE_OK) {
     SetDetail(detail, SqliteDetail(db, "table file_spec"));
     return OpenFailure(sqlite3_extended_errcode(db));
@@ -189,10 +248,11 @@ RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* 
     SetDetail(detail, SqliteDetail(db, "table file_spec"));
     return OpenFailure(code);
   }
+  sqlite3_stmt* row = statement.get();
   int* const fields[] = {&layout->record_length, &layout->key_offset, &layout->key_length};
   for (int column = 0; column < 3; ++column) {
-    const sqlite3_int64 value = sqlite3_column_int64(statement.get(), column);
-    if (sqlite3_column_type(statement.get(), column) != SQLITE_INTEGER || value < 0 ||
+    const sqlite3_int64 value = sqlite3_column_int64(row, column);
+    if (sqlite3_column_type(row, column) != SQLITE_INTEGER || value < 0 ||
         value > kMaxRecordLength) {
       SetDetail(detail, "table file_spec holds a value that is not a length");
       return RecordFileResult::kNotRecordFile;
@@ -203,104 +263,15 @@ RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* 
     SetDetail(detail, "table file_spec gives an impossible layout " + LayoutText(*layout));
     return RecordFileResult::kNotRecordFile;
   }
-  code = sqlite3_step(statement.get());
-  if (code == SQLITE_ROW) {
+  if (sqlite3_column_int(row, 3) != 1) {
     SetDetail(detail, "table file_spec holds more than one row");
     return RecordFileResult::kNotRecordFile;
   }
-  if (code != SQLITE_DONE) {
-    SetDetail(detail, SqliteDetail(db, "table file_spec"));
-    return OpenFailure(code);
-  }
-  return RecordFileResult::kOk;
-}
-
-// The records table must have columns key and record, key its whole primary key.
-RecordFileResult CheckRecordsTable(sqlite3* db, std::string* detail) {
-  Statement statement;
-  int code = Prepare(db, "SELECT name, pk FROM pragma_table_info('records')", &statement);
-  if (code != SQLITE_OK) {
-    SetDetail(detail, SqliteDetail(db, "table records"));
-    return OpenFailure(sqlite3_extended_errcode(db));
-  }
-  bool has_key = false, has_record = false, other_key = false;
-  int columns = 0;
-  while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    ++columns;
-    const auto* name = sqlite3_column_text(statement.get(), 0);
-    const std::string_view column =
-        name != nullptr ? reinterpret_cast<const char*>(name) : std::string_view();
-    const bool in_key = sqlite3_column_int(statement.get(), 1) != 0;
-    if (column == "key") {
-      has_key = in_key;
-    } else {
-      if (column == "record") has_record = true;
-      if (in_key) other_key = true;
-    }
-  }
-  if (code != SQLITE_DONE) {
-    SetDetail(detail, SqliteDetail(db, "table records"));
-    return OpenFailure(code);
-  }
-  if (columns == 0) {
-    SetDetail(detail, "no table records");
-    return RecordFileResult::kNotRecordFile;
-  }
-  if (!has_key || !has_record || other_key) {
-    SetDetail(detail, "table records lacks column record, or key is not its primary key");
-    return RecordFileResult::kNotRecordFile;
-  }
-  return RecordFileResult::kOk;
-}
-
-// Keys that are not BLOBs sort before every BLOB, so the smallest key tells whether any is.
-RecordFileResult CheckKeyType(sqlite3* db, std::string* detail) {
-  Statement statement;
-  int code = Prepare(db, "SELECT typeof(key) FROM records ORDER BY key LIMIT 1", &statement);
-  if (code == SQLITE_OK) code = sqlite3_step(statement.get());
-  if (code == SQLITE_DONE) return RecordFileResult::kOk;  // no records
-  if (code != SQLITE_ROW) {
-    SetDetail(detail, SqliteDetail(db, "table records"));
-    return OpenFailure(code);
-  }
-  const auto* type = sqlite3_column_text(statement.get(), 0);
-  if (type == nullptr || std::strcmp(reinterpret_cast<const char*>(type), "blob") != 0) {
+  if (sqlite3_column_type(row, 4) != SQLITE_NULL && sqlite3_column_int(row, 4) == 0) {
     SetDetail(detail, "a key of table records is not a BLOB (it would not sort as bytes)");
     return RecordFileResult::kNotRecordFile;
   }
   return RecordFileResult::kOk;
-}
-
-// A file shorter than its header says has lost pages.
-RecordFileResult CheckSize(sqlite3* db, off_t file_size, std::string* detail) {
-  Statement count, size;
-  int code = Prepare(db, "PRAGMA page_count", &count);
-  if (code == SQLITE_OK) code = sqlite3_step(count.get());
-  if (code == SQLITE_ROW) code = Prepare(db, "PRAGMA page_size", &size);
-  if (code == SQLITE_OK) code = sqlite3_step(size.get());
-  if (code != SQLITE_ROW) {
-    SetDetail(detail, SqliteDetail(db, "page count"));
-    return OpenFailure(code);
-  }
-  const sqlite3_int64 expected =
-      sqlite3_column_int64(count.get(), 0) * sqlite3_column_int64(size.get(), 0);
-  if (expected > static_cast<sqlite3_int64>(file_size)) {
-    SetDetail(detail, "the file is truncated: " + std::to_string(file_size) + " bytes of " +
-                          std::to_string(expected));
-    return RecordFileResult::kNotRecordFile;
-  }
-  return RecordFileResult::kOk;
-}
-
-// A database in write-ahead-log mode cannot be read without creating files beside it.
-bool IsWalDatabase(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  unsigned char header[20] = {};
-  const ssize_t got = read(fd, header, sizeof header);
-  close(fd);
-  return got == static_cast<ssize_t>(sizeof header) &&
-         std::memcmp(header, "SQLite format 3", 16) == 0 && (header[18] == 2 || header[19] == 2);
 }
 
 bool SyncPath(const std::string& path, int flags) {
@@ -415,21 +386,34 @@ void RecordFile::Close() {
 RecordFileResult RecordFile::Open(const std::string& path, int busy_timeout_ms,
                                   std::string* detail) {
   Close();
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    SetDetail(detail, ErrnoText("cannot open", path));
-    return errno == ENOENT || errno == ENOTDIR ? RecordFileResult::kNotFound
-                                               : RecordFileResult::kIoError;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    SetDetail(detail, path + " is not a regular file");
-    return RecordFileResult::kNotRecordFile;
-  }
-  if (access(path.c_str(), R_OK) != 0) {
+  // One open of the file for its type, its size and its header; a failed one is told apart
+  // by stat (a missing file, a folder or other file that cannot be read, no permission).
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int open_errno = errno;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+      SetDetail(detail, ErrnoText("cannot open", path));
+      return errno == ENOENT || errno == ENOTDIR ? RecordFileResult::kNotFound
+                                                 : RecordFileResult::kIoError;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      SetDetail(detail, path + " is not a regular file");
+      return RecordFileResult::kNotRecordFile;
+    }
+    errno = open_errno;
     SetDetail(detail, ErrnoText("cannot read", path));
     return RecordFileResult::kIoError;
   }
-  if (IsWalDatabase(path)) {
+  struct stat info {};
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const FileHeader header = regular ? ReadHeader(fd) : FileHeader{};
+  close(fd);
+  if (!regular) {
+    SetDetail(detail, path + " is not a regular file");
+    return RecordFileResult::kNotRecordFile;
+  }
+  if (header.wal) {
     SetDetail(detail, path + " is in write-ahead-log mode (use PRAGMA journal_mode=DELETE)");
     return RecordFileResult::kNotRecordFile;
   }
@@ -469,12 +453,15 @@ RecordFileResult RecordFile::Open(const std::string& path, int busy_timeout_ms,
     }
   }
   RecordFileLayout layout;
-  RecordFileResult result = CheckTables(db, detail);
+  RecordFileResult result = CheckSchema(db, detail);
   if (result == RecordFileResult::kOk) result = ReadLayout(db, &layout, detail);
-  if (result == RecordFileResult::kOk) result = CheckRecordsTable(db, detail);
-  if (result == RecordFileResult::kOk) result = CheckKeyType(db, detail);
-  if (result == RecordFileResult::kOk) result = CheckSize(db, info.st_size, detail);
   if (result != RecordFileResult::kOk) return fail(result);
+  // A file shorter than its header says has lost pages.
+  if (header.expected_size > static_cast<int64_t>(info.st_size)) {
+    SetDetail(detail, "the file is truncated: " + std::to_string(info.st_size) + " bytes of " +
+                          std::to_string(header.expected_size));
+    return fail(RecordFileResult::kNotRecordFile);
+  }
 
   sqlite3_stmt* find = nullptr;
   if (sqlite3_prepare_v3(db,

@@ -292,63 +292,6 @@ std::string ErrnoText(std::string_view what, const std::string& path) {
   return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
-// Writes the file's tables and records into the empty database at `path`, in one transaction.
-RecordFileResult WriteDatabase(const std::string& path, const RecordFileLayout& layout,
-                               std::span<const std::string_view> records, std::string* detail) {
-  sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(PlainName(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  if (opened != SQLITE_OK) {
-    SetDetail(detail, SqliteDetail(raw, "cannot open " + path));
-    return RecordFileResult::kIoError;
-  }
-  sqlite3_extended_result_codes(raw, 1);
-  auto fail = [&](std::string_view what) {
-    SetDetail(detail, SqliteDetail(raw, what));
-    return RecordFileResult::kIoError;
-  };
-  if (Execute(raw, "PRAGMA journal_mode=DELETE") != SQLITE_OK) return fail("journal mode");
-  if (Execute(raw, "BEGIN IMMEDIATE") != SQLITE_OK) return fail("begin");
-  // The schema is two statements, which sqlite3_exec runs in turn.
-  if (sqlite3_exec(raw, kRecordFileSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return fail("schema");
-  }
-  const std::string spec = "INSERT INTO file_spec VALUES(" + std::to_string(layout.record_length) +
-                           "," + std::to_string(layout.key_offset) + "," +
-                           std::to_string(layout.key_length) + ")";
-  if (Execute(raw, spec.c_str()) != SQLITE_OK) return fail("file_spec");
-  Statement statement;
-  if (Prepare(raw, "INSERT INTO records(key, record) VALUES(?1, ?2)", &statement) != SQLITE_OK) {
-    return fail("insert");
-  }
-  for (size_t index = 0; index < records.size(); ++index) {
-    const std::string_view record = records[index];
-    const char* key = record.data() + layout.key_offset;
-    if (sqlite3_bind_blob(statement.get(), 1, key, layout.key_length, SQLITE_STATIC) != SQLITE_OK ||
-        sqlite3_bind_blob(statement.get(), 2, record.data(), layout.record_length, SQLITE_STATIC) !=
-            SQLITE_OK) {
-      return fail("insert");
-    }
-    const int code = sqlite3_step(statement.get());
-    if (code != SQLITE_DONE) {
-      if ((code & 0xFF) == SQLITE_CONSTRAINT) {
-        SetDetail(detail, "record " + std::to_string(index + 1) + ": duplicate key \"" +
-                              std::string(key, static_cast<size_t>(layout.key_length)) + "\"");
-        return RecordFileResult::kBadRecord;
-      }
-      return fail("insert");
-    }
-    sqlite3_reset(statement.get());
-  }
-  statement.reset();
-  if (Execute(raw, "COMMIT") != SQLITE_OK) return fail("commit");
-  if (sqlite3_close(db.release()) != SQLITE_OK) {
-    SetDetail(detail, "cannot close " + path);
-    return RecordFileResult::kIoError;
-  }
-  return RecordFileResult::kOk;
-}
-
 }  // namespace
 
 std::string_view RecordFileResultText(RecordFileResult result) {
@@ -547,40 +490,143 @@ RecordFileResult RecordFile::Create(const std::string& path, const RecordFileLay
       return RecordFileResult::kBadRecord;
     }
   }
+  RecordFileWriter writer;
+  RecordFileResult result = writer.Begin(path, layout, detail);
+  for (size_t index = 0; index < records.size() && result == RecordFileResult::kOk; ++index) {
+    std::string added;
+    result = writer.Add(records[index], &added);
+    if (result != RecordFileResult::kOk) {
+      SetDetail(detail, result == RecordFileResult::kBadRecord
+                            ? "record " + std::to_string(index + 1) + ": " + added
+                            : added);
+    }
+  }
+  if (result != RecordFileResult::kOk) return result;
+  return writer.Commit(detail);
+}
+
+RecordFileWriter::~RecordFileWriter() { Abandon(); }
+
+void RecordFileWriter::CloseDatabase() {
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void RecordFileWriter::Abandon() {
+  CloseDatabase();
+  if (temporary_.empty()) return;
+  unlink(temporary_.c_str());
+  unlink((temporary_ + "-journal").c_str());
+  temporary_.clear();
+}
+
+RecordFileResult RecordFileWriter::Begin(const std::string& path, const RecordFileLayout& layout,
+                                         std::string* detail) {
+  Abandon();
+  if (!LayoutIsValid(layout)) {
+    SetDetail(detail, "impossible layout " + LayoutText(layout));
+    return RecordFileResult::kBadRecord;
+  }
   std::string temporary = path + ".tmp-XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) {
     SetDetail(detail, ErrnoText("cannot create a temporary file beside", path));
     return RecordFileResult::kIoError;
   }
+  temporary_ = temporary;
+  path_ = path;
+  layout_ = layout;
   const bool moded = fchmod(fd, 0644) == 0;
   close(fd);
-  auto remove_temporary = [&temporary] {
-    unlink(temporary.c_str());
-    unlink((temporary + "-journal").c_str());
+  auto fail = [&](RecordFileResult result) {
+    Abandon();
+    return result;
   };
   if (!moded) {
-    SetDetail(detail, ErrnoText("cannot set the mode of", temporary));
-    remove_temporary();
+    SetDetail(detail, ErrnoText("cannot set the mode of", temporary_));
+    return fail(RecordFileResult::kIoError);
+  }
+  const int opened =
+      sqlite3_open_v2(PlainName(temporary_).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  if (opened != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db_, "cannot open " + temporary_));
+    return fail(RecordFileResult::kIoError);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  // The temporary is nobody's file until Commit renames it, and any failure removes it: it
+  // needs no journal, and one sync of the whole file before the rename stands for SQLite's.
+  const std::string setup = "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;BEGIN IMMEDIATE;" +
+                            std::string(kRecordFileSchema) + "INSERT INTO file_spec VALUES(" +
+                            std::to_string(layout.record_length) + "," +
+                            std::to_string(layout.key_offset) + "," +
+                            std::to_string(layout.key_length) + ");";
+  if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db_, "schema"));
+    return fail(RecordFileResult::kIoError);
+  }
+  if (sqlite3_prepare_v3(db_, "INSERT INTO records(key, record) VALUES(?1, ?2)", -1,
+                         SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK ||
+      insert_ == nullptr) {
+    SetDetail(detail, SqliteDetail(db_, "insert"));
+    return fail(RecordFileResult::kIoError);
+  }
+  return RecordFileResult::kOk;
+}
+
+RecordFileResult RecordFileWriter::Add(std::string_view record, std::string* detail) {
+  if (insert_ == nullptr) {
+    SetDetail(detail, "no file is being written");
     return RecordFileResult::kIoError;
   }
-  const RecordFileResult written = WriteDatabase(temporary, layout, records, detail);
-  if (written != RecordFileResult::kOk) {
-    remove_temporary();
-    return written;
+  if (record.size() != static_cast<size_t>(layout_.record_length)) {
+    SetDetail(detail, "a record of " + std::to_string(record.size()) + " bytes, not " +
+                          std::to_string(layout_.record_length));
+    return RecordFileResult::kBadRecord;
   }
-  if (!SyncPath(temporary, O_RDONLY)) {
-    SetDetail(detail, ErrnoText("cannot sync", temporary));
-    remove_temporary();
+  const char* key = record.data() + layout_.key_offset;
+  if (sqlite3_bind_blob(insert_, 1, key, layout_.key_length, SQLITE_STATIC) != SQLITE_OK ||
+      sqlite3_bind_blob(insert_, 2, record.data(), layout_.record_length, SQLITE_STATIC) !=
+          SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db_, "insert"));
     return RecordFileResult::kIoError;
   }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    SetDetail(detail, ErrnoText("cannot rename the new file to", path));
-    remove_temporary();
+  const int code = sqlite3_step(insert_);
+  sqlite3_reset(insert_);
+  if (code == SQLITE_DONE) return RecordFileResult::kOk;
+  if ((code & 0xFF) == SQLITE_CONSTRAINT) {
+    SetDetail(detail, "duplicate key \"" +
+                          std::string(key, static_cast<size_t>(layout_.key_length)) + "\"");
+    return RecordFileResult::kBadRecord;
+  }
+  SetDetail(detail, SqliteDetail(db_, "insert"));
+  return RecordFileResult::kIoError;
+}
+
+RecordFileResult RecordFileWriter::Commit(std::string* detail) {
+  if (insert_ == nullptr) {
+    SetDetail(detail, "no file is being written");
     return RecordFileResult::kIoError;
   }
-  if (!SyncPath(FolderOf(path), O_RDONLY | O_DIRECTORY)) {
-    SetDetail(detail, ErrnoText("cannot sync the folder of", path));
+  auto fail = [&](std::string text) {
+    SetDetail(detail, std::move(text));
+    Abandon();
+    return RecordFileResult::kIoError;
+  };
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
+  if (Execute(db_, "COMMIT") != SQLITE_OK) return fail(SqliteDetail(db_, "commit"));
+  const int closed = sqlite3_close(db_);
+  db_ = nullptr;
+  if (closed != SQLITE_OK) return fail("cannot close " + temporary_);
+  if (!SyncPath(temporary_, O_RDONLY)) return fail(ErrnoText("cannot sync", temporary_));
+  if (rename(temporary_.c_str(), path_.c_str()) != 0) {
+    return fail(ErrnoText("cannot rename the new file to", path_));
+  }
+  temporary_.clear();
+  if (!SyncPath(FolderOf(path_), O_RDONLY | O_DIRECTORY)) {
+    SetDetail(detail, ErrnoText("cannot sync the folder of", path_));
     return RecordFileResult::kIoError;
   }
   return RecordFileResult::kOk;

@@ -86,8 +86,7 @@ class RecordFile {
                            std::string* detail);
 
   // Writes a new file at `path` holding `records` (each record_length bytes, keys distinct)
-  // in one transaction, atomically: a temporary file in the same folder, synced, renamed over
-  // `path`, the folder synced. On failure `path` is left as it was and the temporary removed.
+  // through a RecordFileWriter. On failure `path` is left as it was and the temporary removed.
   static RecordFileResult Create(const std::string& path, const RecordFileLayout& layout,
                                  std::span<const std::string_view> records, std::string* detail);
 
@@ -96,6 +95,37 @@ class RecordFile {
   ::sqlite3_stmt* find_ = nullptr;
   RecordFileLayout layout_;
   std::vector<uint8_t> key_copy_;  // the bound look-up key, so `key` may also be `key_out`
+};
+
+// A new file written one record at a time, in one transaction, into a temporary file in the
+// folder of `path`; Commit syncs it, renames it over `path` and syncs the folder. Until then
+// `path` is left as it was, and Abandon (or the destructor) removes the temporary. Records
+// may come in any order. Not copyable.
+class RecordFileWriter {
+ public:
+  RecordFileWriter() = default;
+  ~RecordFileWriter();
+  RecordFileWriter(const RecordFileWriter&) = delete;
+  RecordFileWriter& operator=(const RecordFileWriter&) = delete;
+
+  // Makes the temporary file with the empty tables of `layout`.
+  RecordFileResult Begin(const std::string& path, const RecordFileLayout& layout,
+                         std::string* detail);
+  // Adds one record. kBadRecord when it is not Layout().record_length bytes or its key was
+  // added before (`detail` says which); kIoError when writing failed.
+  RecordFileResult Add(std::string_view record, std::string* detail);
+  // Makes the file `path`; on failure the temporary is removed.
+  RecordFileResult Commit(std::string* detail);
+  void Abandon();
+
+ private:
+  void CloseDatabase();
+
+  ::sqlite3* db_ = nullptr;
+  ::sqlite3_stmt* insert_ = nullptr;
+  std::string path_;
+  std::string temporary_;  // empty when there is none
+  RecordFileLayout layout_;
 };
 
 }  // namespace velt

@@ -1,6 +1,8 @@
-// The load command: read and check every line, then write the whole file in one go.
+// The load command: each line is checked and written into the new file as it is read, so the
+// text is never held whole; the new file replaces the old only when every line was good.
 #include "tools/load_command.h"
 
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,24 @@ constexpr char kLoadHelp[] =
     "\n"
     "Exit status: 0 written, 1 bad input or a write failure, 2 usage error.\n";
 
+// The line on which each of `keys` first stands as a record, read again from the text (only
+// when some key came twice, so the keys seen need not be held while loading).
+void FindFirstLines(const std::string& text_path, std::map<std::string, int, std::less<>>* keys) {
+  TextLineReader reader;
+  std::string error;
+  if (!reader.Open(text_path, &error)) return;
+  size_t left = keys->size();
+  std::string_view line;
+  while (left > 0 && reader.Next(&line)) {
+    if (!RecordLineProblem(line).empty()) continue;
+    const auto found = keys->find(line.substr(0, kTickerKeyLength));
+    if (found != keys->end() && found->second == 0) {
+      found->second = reader.LineNumber();
+      --left;
+    }
+  }
+}
+
 }  // namespace
 
 int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -39,14 +59,55 @@ int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::os
   const std::string& text_path = parsed.operands[0];
   const std::string& data_path = parsed.operands[1];
 
-  std::string text;
-  if (!ReadWholeFile(text_path, &text, &error)) {
+  TextLineReader reader;
+  if (!reader.Open(text_path, &error)) {
     err << kToolName << " load: " << error << '\n';
     return kExitFailure;
   }
-  std::vector<TextRecord> records;
+  RecordFileWriter writer;
+  if (writer.Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
+    err << kToolName << " load: " << data_path << ": " << error << '\n';
+    return kExitFailure;
+  }
+  // Bad lines are gathered (only they are held) and the good ones still written after the
+  // first bad one, so that every later duplicate key is found too.
   std::vector<LineProblem> problems;
-  if (!ReadTextRecords(text, &records, &problems)) {
+  std::map<std::string, int, std::less<>> duplicate_keys;  // key: its first line, 0 until found
+  std::vector<size_t> duplicate_problems;                  // indexes into `problems`
+  long records = 0;
+  std::string_view line;
+  while (reader.Next(&line)) {
+    if (std::string problem = RecordLineProblem(line); !problem.empty()) {
+      problems.push_back({reader.LineNumber(), std::move(problem)});
+      continue;
+    }
+    const RecordFileResult added = writer.Add(line, &error);
+    if (added == RecordFileResult::kOk) {
+      ++records;
+    } else if (added == RecordFileResult::kBadRecord) {  // the length is right: a duplicate
+      const std::string key(line.substr(0, kTickerKeyLength));
+      duplicate_keys.emplace(key, 0);
+      duplicate_problems.push_back(problems.size());
+      problems.push_back({reader.LineNumber(), key});
+    } else {
+      err << kToolName << " load: " << data_path << ": " << error << '\n';
+      return kExitFailure;
+    }
+  }
+  if (reader.Failed()) {
+    err << kToolName << " load: cannot read " << text_path << '\n';
+    return kExitFailure;
+  }
+  if (reader.LineNumber() == 0) problems.push_back({0, "no records: the text is empty"});
+  if (!problems.empty()) {
+    writer.Abandon();
+    FindFirstLines(text_path, &duplicate_keys);
+    for (size_t index : duplicate_problems) {
+      LineProblem& problem = problems[index];
+      const int first = duplicate_keys.find(problem.message)->second;
+      problem.message = "duplicate key \"" + problem.message + "\" (first on line " +
+                        (first > 0 ? std::to_string(first) : std::string("?")) + ")";
+    }
     for (const LineProblem& problem : problems) {
       err << kToolName << " load: " << text_path;
       if (problem.line > 0) err << ": line " << problem.line;
@@ -55,15 +116,11 @@ int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::os
     err << kToolName << " load: " << data_path << " not written\n";
     return kExitFailure;
   }
-  std::vector<std::string_view> views;
-  views.reserve(records.size());
-  for (const TextRecord& record : records) views.push_back(record.bytes);
-  const RecordFileResult result = RecordFile::Create(data_path, kForecastFileLayout, views, &error);
-  if (result != RecordFileResult::kOk) {
+  if (writer.Commit(&error) != RecordFileResult::kOk) {
     err << kToolName << " load: " << data_path << ": " << error << '\n';
     return kExitFailure;
   }
-  out << kToolName << " load: " << records.size() << " records written to " << data_path << '\n';
+  out << kToolName << " load: " << records << " records written to " << data_path << '\n';
   return kExitOk;
 }
 

@@ -1,10 +1,66 @@
-// Splitting an issue's text into records, with every bad line named by its number.
+// Splitting an issue's text into records, with every bad line named by its number: the whole
+// text at once, or a file line by line as the load reads it.
 #include "tools/text_records.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 namespace velt::tool {
+
+std::string RecordLineProblem(std::string_view bytes) {
+  if (bytes.size() == static_cast<size_t>(kForecastRecordLength)) return {};
+  return std::to_string(bytes.size()) + " bytes; a record has " +
+         std::to_string(kForecastRecordLength);
+}
+
+bool TextLineReader::Open(const std::string& path, std::string* error) {
+  in_.open(path, std::ios::binary);
+  if (!in_) {
+    *error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Moves the bytes not yet given to the front and reads one more block after them.
+bool TextLineReader::Fill() {
+  constexpr size_t kBlock = 1 << 16;
+  buffer_.erase(0, start_);
+  start_ = 0;
+  const size_t kept = buffer_.size();
+  buffer_.resize(kept + kBlock);
+  in_.read(buffer_.data() + kept, static_cast<std::streamsize>(kBlock));
+  const auto got = static_cast<size_t>(in_.gcount());
+  buffer_.resize(kept + got);
+  if (in_.bad()) failed_ = true;
+  if (got == 0) at_end_ = true;
+  return got > 0;
+}
+
+bool TextLineReader::Next(std::string_view* line) {
+  if (failed_) return false;
+  size_t end = buffer_.find('\n', start_);
+  while (end == std::string::npos && !at_end_) {
+    const size_t searched = buffer_.size() - start_;
+    if (!Fill() && failed_) return false;
+    end = buffer_.find('\n', start_ + searched);
+  }
+  std::string_view bytes;
+  if (end != std::string::npos) {
+    bytes = std::string_view(buffer_).substr(start_, end - start_);
+    start_ = end + 1;
+  } else {
+    if (start_ == buffer_.size()) return false;  // the text's end
+    bytes = std::string_view(buffer_).substr(start_);
+    start_ = buffer_.size();
+  }
+  ++line_;
+  if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+  *line = bytes;
+  return true;
+}
 
 bool ReadTextRecords(std::string_view text, std::vector<TextRecord>* records,
                      std::vector<LineProblem>* problems) {
@@ -20,9 +76,8 @@ bool ReadTextRecords(std::string_view text, std::vector<TextRecord>* records,
     std::string_view bytes = text.substr(start, end - start);
     start = end + 1;
     if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-    if (bytes.size() != static_cast<size_t>(kForecastRecordLength)) {
-      problems->push_back({line, std::to_string(bytes.size()) + " bytes; a record has " +
-                                     std::to_string(kForecastRecordLength)});
+    if (std::string problem = RecordLineProblem(bytes); !problem.empty()) {
+      problems->push_back({line, std::move(problem)});
       continue;
     }
     const std::string_view key = bytes.substr(0, kTickerKeyLength);

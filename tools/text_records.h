@@ -2,6 +2,7 @@
 // the data tool loads it and dumps it. Also the record file layout of a forecast file.
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,33 @@ struct LineProblem {
 // in line order (a line holding a key seen before names the earlier line too).
 bool ReadTextRecords(std::string_view text, std::vector<TextRecord>* records,
                      std::vector<LineProblem>* problems);
+
+// What is wrong with one line (its bytes without the line end) as a record; empty when it is
+// a record.
+std::string RecordLineProblem(std::string_view bytes);
+
+// A text file's lines one at a time, read a block at a time, by the rules of ReadTextRecords:
+// lines end at LF, a CR before the LF is not part of the line, and a last line without an
+// end counts when it is not empty.
+class TextLineReader {
+ public:
+  bool Open(const std::string& path, std::string* error);
+  // The next line, valid until the next call; false at the end of the text or when reading
+  // failed (then Failed()).
+  bool Next(std::string_view* line);
+  bool Failed() const { return failed_; }
+  int LineNumber() const { return line_; }  // of the line last given, 1-based
+
+ private:
+  bool Fill();
+
+  std::ifstream in_;
+  std::string buffer_;
+  size_t start_ = 0;  // the first byte of buffer_ not yet given
+  bool at_end_ = false;
+  bool failed_ = false;
+  int line_ = 0;
+};
 
 // The text of `records`: each followed by "\n".
 std::string RecordsText(const std::vector<std::string>& records);

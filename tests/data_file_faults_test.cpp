@@ -392,37 +392,47 @@ TEST_F(DataFileFaults, AFileReplacedWhileTheViewerRunsKeepsTheIssueItOpened) {
 }
 
 // A file overwritten in place while it is open (by a copy that takes no lock, not the data
-// tool's way) may answer from either issue, but every answer is a real record of the ticker
-// typed or nothing, and the run ends as ever, leaving the file as it was written.
+// tool's way), by a larger issue or cut down to a smaller one, may answer from either issue,
+// but every answer is a real record of the ticker typed or nothing, nothing crashes, and the
+// run ends as ever, leaving the file as it was written.
 TEST_F(DataFileFaults, AFileOverwrittenInPlaceNeverGivesAWrongTickersReport) {
-  const fs::path folder = CaseFolder("overwritten");
-  const fs::path file = folder / kForecastFileName;
-  Load(Scratch(), file, ManyRecords('B', 2000, kWorkedExample));
-  ViewerRun run(folder);
-  FolderState changed;
-  run.Display().AtWait(2, [&] {
-    Load(Scratch(), Scratch() / "next.opt", ManyRecords('B', 3000, kNextIssueAbc));
-    WriteAll(file, ReadAll(Scratch() / "next.opt"));
-    changed = StateOf(folder);
-  });
-  const std::vector<std::string> tickers = {"ABC", "B01000", "B02999", "B00000"};
-  std::vector<std::string> lines;
-  for (const std::string& ticker : tickers) lines.push_back(ticker + "\r");
-  lines.push_back("!\r");
-  EXPECT_EQ(run.Run(lines), 0);
-  std::string before = run.WaitPicture(2);
-  for (size_t i = 0; i < tickers.size(); ++i) {
-    SCOPED_TRACE(tickers[i]);
-    const std::string after = run.WaitPicture(3 + i);
-    const bool report =
-        after.find(" STOCK TICKER SYMBOL: " + tickers[i] + " ") != std::string::npos;
-    const bool not_found =
-        after.find(" SYMBOL: " + tickers[i] + " is NOT FOUND") != std::string::npos;
-    EXPECT_TRUE(report || not_found || after == NothingShownPicture(before, tickers[i])) << after;
-    before = after;
+  struct Case {
+    const char* name;
+    int new_records;
+  };
+  const Case kCases[] = {{"by a larger issue", 3000}, {"by a smaller issue", 10}};
+  int number = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = CaseFolder("overwritten" + std::to_string(++number));
+    const fs::path file = folder / kForecastFileName;
+    Load(Scratch(), file, ManyRecords('B', 2000, kWorkedExample));
+    ViewerRun run(folder);
+    FolderState changed;
+    run.Display().AtWait(2, [&] {
+      Load(Scratch(), Scratch() / "next.opt", ManyRecords('B', c.new_records, kNextIssueAbc));
+      WriteAll(file, ReadAll(Scratch() / "next.opt"));
+      changed = StateOf(folder);
+    });
+    const std::vector<std::string> tickers = {"ABC", "B01000", "B01999", "B00000"};
+    std::vector<std::string> lines;
+    for (const std::string& ticker : tickers) lines.push_back(ticker + "\r");
+    lines.push_back("!\r");
+    EXPECT_EQ(run.Run(lines), 0);
+    std::string before = run.WaitPicture(2);
+    for (size_t i = 0; i < tickers.size(); ++i) {
+      SCOPED_TRACE(tickers[i]);
+      const std::string after = run.WaitPicture(3 + i);
+      const bool report =
+          after.find(" STOCK TICKER SYMBOL: " + tickers[i] + " ") != std::string::npos;
+      const bool not_found =
+          after.find(" SYMBOL: " + tickers[i] + " is NOT FOUND") != std::string::npos;
+      EXPECT_TRUE(report || not_found || after == NothingShownPicture(before, tickers[i])) << after;
+      before = after;
+    }
+    EXPECT_EQ(run.FinalPicture(), QuitPicture(0));
+    EXPECT_EQ(StateOf(folder), changed);
   }
-  EXPECT_EQ(run.FinalPicture(), QuitPicture(0));
-  EXPECT_EQ(StateOf(folder), changed);
 }
 
 }  // namespace

@@ -150,10 +150,10 @@ bool ReadRecordTable(const std::string& text_path, RecordTable* table, std::stri
 }
 
 bool PrepareDataSet(const std::string& tool_path, const std::string& cache_dir,
-                    const DataSpec& spec, DataSet* set, std::string* error) {
-  set->spec = spec;
-  set->folder = cache_dir + "/t" + std::to_string(spec.tickers) + "-w" +
-                std::to_string(spec.weeks) + "-s" + std::to_string(spec.seed) + "-v" +
+                    const DataShape& shape, DataSet* set, std::string* error) {
+  set->shape = shape;
+  set->folder = cache_dir + "/t" + std::to_string(shape.tickers) + "-w" +
+                std::to_string(shape.weeks) + "-s" + std::to_string(shape.seed) + "-v" +
                 std::to_string(kCacheVersion);
   set->text_path = set->folder + "/issue.txt";
   set->sqlite_path = set->folder + "/#_930329.OPT";
@@ -167,8 +167,8 @@ bool PrepareDataSet(const std::string& tool_path, const std::string& cache_dir,
   fs::remove_all(set->folder);
   fs::create_directories(set->folder);
   ProcessResult sample =
-      RunProcess({tool_path, "sample", set->text_path, "--tickers", std::to_string(spec.tickers),
-                  "--weeks", std::to_string(spec.weeks), "--seed", std::to_string(spec.seed)},
+      RunProcess({tool_path, "sample", set->text_path, "--tickers", std::to_string(shape.tickers),
+                  "--weeks", std::to_string(shape.weeks), "--seed", std::to_string(shape.seed)},
                  set->folder, {}, true);
   if (!sample.started || sample.exit_status != 0) {
     return Fail(error,

@@ -12,7 +12,7 @@
 
 namespace velt::bench {
 
-struct DataSpec {
+struct DataShape {
   int tickers = 0;
   int weeks = 0;
   int seed = 1;
@@ -21,7 +21,7 @@ struct DataSpec {
 };
 
 struct DataSet {
-  DataSpec spec;
+  DataShape shape;
   std::string folder;       // holds the data file under the viewer's name
   std::string text_path;    // the sample issue's text, one record per line
   std::string sqlite_path;  // folder + "/#_930329.OPT"
@@ -31,7 +31,7 @@ struct DataSet {
 
 // Makes the data set in `cache_dir` (or finds it there); false with a reason on failure.
 bool PrepareDataSet(const std::string& tool_path, const std::string& cache_dir,
-                    const DataSpec& spec, DataSet* set, std::string* error);
+                    const DataShape& shape, DataSet* set, std::string* error);
 
 // The records in key order: the in-memory truth and the in-memory anchor.
 struct RecordTable {

@@ -134,10 +134,10 @@ int Main(int argc, char** argv) {
   for (long records : sizes) {
     auto data = std::make_unique<LoadedSet>();
     const int weeks = static_cast<int>(std::max<long>(kWeeks, records / kMaxTickers));
-    DataSpec spec{static_cast<int>(records / weeks), weeks, kSeed};
+    DataShape shape{static_cast<int>(records / weeks), weeks, kSeed};
     std::string error;
-    std::fprintf(stderr, "bench: data set of %d tickers x %d weeks...\n", spec.tickers, spec.weeks);
-    if (!PrepareDataSet(tool, config.cache_dir, spec, &data->set, &error) ||
+    std::fprintf(stderr, "bench: data set of %d tickers x %d weeks...\n", shape.tickers, shape.weeks);
+    if (!PrepareDataSet(tool, config.cache_dir, shape, &data->set, &error) ||
         !ReadRecordTable(data->set.text_path, &data->table, &error)) {
       std::fprintf(stderr, "bench: no data set of %ld records: %s\n", records, error.c_str());
       return 1;
@@ -157,7 +157,7 @@ int Main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::vector<long> record_counts;
-  for (const LoadedSet* data : sets) record_counts.push_back(data->set.spec.Records());
+  for (const LoadedSet* data : sets) record_counts.push_back(data->set.shape.Records());
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
   const int cpu_count = sched_getaffinity(0, sizeof cpus, &cpus) == 0
@@ -167,8 +167,8 @@ int Main(int argc, char** argv) {
               cpu_count, CpuModel().c_str(), config.repetitions, config.process_repetitions);
   std::printf("Data sets (forecast-data sample, seed %d):", kSeed);
   for (const LoadedSet* data : sets) {
-    std::printf(" %d tickers x %d weeks = %ld records;", data->set.spec.tickers,
-                data->set.spec.weeks, data->set.records);
+    std::printf(" %d tickers x %d weeks = %ld records;", data->set.shape.tickers,
+                data->set.shape.weeks, data->set.records);
   }
   std::printf("\nLook-ups: %zu random tickers, one in ten absent, cycled.\n\n", kLookupKeys);
   std::fputs(

@@ -103,7 +103,7 @@ std::shared_ptr<void> RegisterLookupBenchmarks(const BenchConfig& config,
                                                Results* results) {
   auto objects = std::make_shared<LookupObjects>();
   for (const LoadedSet* data : sets) {
-    const std::string size = std::to_string(data->set.spec.Records());
+    const std::string size = std::to_string(data->set.shape.Records());
     std::string error;
 
     auto engine = std::make_unique<EngineLookup>();
@@ -148,7 +148,7 @@ std::shared_ptr<void> RegisterLookupBenchmarks(const BenchConfig& config,
       results->SetNote("query/whole/" + size, error);
     }
 
-    if (data->set.spec.Records() == config.startup_records) {
+    if (data->set.shape.Records() == config.startup_records) {
       benchmark::RegisterBenchmark("open_first_lookup/engine", RunOpenAndFirstLookup, data)
           ->Unit(benchmark::kMicrosecond)
           ->MinTime(0.2)

@@ -196,8 +196,8 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
   const LoadedSet* startup_set = nullptr;
   const LoadedSet* load_set = nullptr;
   for (const LoadedSet* data : sets) {
-    if (data->set.spec.Records() == config.startup_records) startup_set = data;
-    if (data->set.spec.Records() == config.load_records) load_set = data;
+    if (data->set.shape.Records() == config.startup_records) startup_set = data;
+    if (data->set.shape.Records() == config.load_records) load_set = data;
   }
 
   if (startup_set != nullptr) {
@@ -214,7 +214,7 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
     std::string ticker(key.data(), kTickerLength);
     ticker.erase(ticker.find_last_not_of(' ') + 1);
     Process(benchmark::RegisterBenchmark(
-                ("run/viewer/" + std::to_string(data->set.spec.Records())).c_str(), RunViewer,
+                ("run/viewer/" + std::to_string(data->set.shape.Records())).c_str(), RunViewer,
                 viewer, data->set.folder, ticker, config.go_between),
             config.process_repetitions);
   }

@@ -136,7 +136,8 @@ int Main(int argc, char** argv) {
     const int weeks = static_cast<int>(std::max<long>(kWeeks, records / kMaxTickers));
     DataShape shape{static_cast<int>(records / weeks), weeks, kSeed};
     std::string error;
-    std::fprintf(stderr, "bench: data set of %d tickers x %d weeks...\n", shape.tickers, shape.weeks);
+    std::fprintf(stderr, "bench: data set of %d tickers x %d weeks...\n", shape.tickers,
+                 shape.weeks);
     if (!PrepareDataSet(tool, config.cache_dir, shape, &data->set, &error) ||
         !ReadRecordTable(data->set.text_path, &data->table, &error)) {
       std::fprintf(stderr, "bench: no data set of %ld records: %s\n", records, error.c_str());

@@ -10,6 +10,7 @@ namespace velt {
 namespace {
 
 // Glyph of each cell value, in rows of sixteen.
+// clang-format off
 constexpr std::array<char16_t, 256> kGlyphs = {
     // 00h-0Fh: blank for NUL, then the IBM symbols
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -52,6 +53,7 @@ constexpr std::array<char16_t, 256> kGlyphs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // (code point, cell value) for every printable cell value, sorted by code point.
 struct Reverse {
@@ -63,7 +65,8 @@ Reverse MakeReverse() {
   Reverse reverse;
   for (int code = 0x20; code < 0x100; ++code) {
     if (code == 0x7F) continue;
-    reverse.entries[reverse.size++] = {kGlyphs[static_cast<size_t>(code)], static_cast<uint8_t>(code)};
+    reverse.entries[reverse.size++] = {kGlyphs[static_cast<size_t>(code)],
+                                       static_cast<uint8_t>(code)};
   }
   std::sort(reverse.entries.begin(), reverse.entries.begin() + static_cast<long>(reverse.size));
   return reverse;

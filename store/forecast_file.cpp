@@ -17,8 +17,8 @@ void ForecastStore::SetFileKey() {
   data_length_ = kForecastRecordLength;
   file_name_ = ShortString(kForecastFileName, kFileNameCapacity);
   // All 12 characters, with no terminator after them.
-  std::copy_n(file_name_.View().begin(), std::min<size_t>(file_name_.View().size(), file_key_.size()),
-              file_key_.begin());
+  std::copy_n(file_name_.View().begin(),
+              std::min<size_t>(file_name_.View().size(), file_key_.size()), file_key_.begin());
 }
 
 void ForecastStore::ReportError(std::string_view lead, Status status, std::string_view call_lead) {
@@ -47,9 +47,9 @@ Status ForecastStore::LookUpForecast(const ShortString& text) {
               lookup_key_.begin());
   std::fill(lookup_key_.begin() + kTickerLength, lookup_key_.end(), '9');
   key_number_ = 0;
-  last_status_ = RecordManagerCall(vector_, kOperationGetLessOrEqual, position_block_.data(),
-                                   record_.data(), &data_length_, lookup_key_.data(), key_number_,
-                                   kTickerKeyLength);
+  last_status_ =
+      RecordManagerCall(vector_, kOperationGetLessOrEqual, position_block_.data(), record_.data(),
+                        &data_length_, lookup_key_.data(), key_number_, kTickerKeyLength);
   return last_status_;
 }
 

@@ -11,10 +11,10 @@
 
 #include "tests/support/temp_folder.h"
 #include "tools/data_tool.h"
-#include "tools/tool_run_for_tests.h"
 #include "tools/sample_issue.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
+#include "tools/tool_run_for_tests.h"
 
 namespace velt::tool {
 namespace {

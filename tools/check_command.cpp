@@ -55,15 +55,12 @@ std::vector<std::string> RecordProblems(const StoredRecord& stored) {
 
 int RunCheckCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   ParsedArgs parsed;
+  int exit_code = kExitOk;
+  if (!ParseCommand(args, {"check", kCheckUsage, kCheckHelp, 1, 1, "DATAFILE"}, &parsed, out, err,
+                    &exit_code)) {
+    return exit_code;
+  }
   std::string error;
-  if (!ParseArgs(args, {}, &parsed, &error)) return UsageError(err, "check", error, kCheckUsage);
-  if (parsed.help) {
-    out << kCheckHelp;
-    return kExitOk;
-  }
-  if (parsed.operands.size() != 1) {
-    return UsageError(err, "check", "expects DATAFILE", kCheckUsage);
-  }
   const std::string& path = parsed.operands[0];
 
   RecordFile file;

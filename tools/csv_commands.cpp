@@ -136,15 +136,12 @@ bool RecordsFromCsv(std::string_view text, std::vector<std::string>* records,
 int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   constexpr char kName[] = "import-csv";
   ParsedArgs parsed;
+  int exit_code = kExitOk;
+  if (!ParseCommand(args, {kName, kImportCsvUsage, kImportCsvHelp, 2, 2, "CSV and DATAFILE"},
+                    &parsed, out, err, &exit_code)) {
+    return exit_code;
+  }
   std::string error;
-  if (!ParseArgs(args, {}, &parsed, &error)) return UsageError(err, kName, error, kImportCsvUsage);
-  if (parsed.help) {
-    out << kImportCsvHelp;
-    return kExitOk;
-  }
-  if (parsed.operands.size() != 2) {
-    return UsageError(err, kName, "expects CSV and DATAFILE", kImportCsvUsage);
-  }
   const std::string& csv_path = parsed.operands[0];
   const std::string& data_path = parsed.operands[1];
 
@@ -178,15 +175,12 @@ int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, st
 int RunExportCsvCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   constexpr char kName[] = "export-csv";
   ParsedArgs parsed;
+  int exit_code = kExitOk;
+  if (!ParseCommand(args, {kName, kExportCsvUsage, kExportCsvHelp, 1, 1, "DATAFILE"}, &parsed, out,
+                    err, &exit_code)) {
+    return exit_code;
+  }
   std::string error;
-  if (!ParseArgs(args, {}, &parsed, &error)) return UsageError(err, kName, error, kExportCsvUsage);
-  if (parsed.help) {
-    out << kExportCsvHelp;
-    return kExitOk;
-  }
-  if (parsed.operands.size() != 1) {
-    return UsageError(err, kName, "expects DATAFILE", kExportCsvUsage);
-  }
   const std::string& path = parsed.operands[0];
 
   RecordFile file;

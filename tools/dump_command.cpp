@@ -25,13 +25,12 @@ constexpr char kDumpHelp[] =
 
 int RunDumpCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   ParsedArgs parsed;
-  std::string error;
-  if (!ParseArgs(args, {}, &parsed, &error)) return UsageError(err, "dump", error, kDumpUsage);
-  if (parsed.help) {
-    out << kDumpHelp;
-    return kExitOk;
+  int exit_code = kExitOk;
+  if (!ParseCommand(args, {"dump", kDumpUsage, kDumpHelp, 1, 1, "DATAFILE"}, &parsed, out, err,
+                    &exit_code)) {
+    return exit_code;
   }
-  if (parsed.operands.size() != 1) return UsageError(err, "dump", "expects DATAFILE", kDumpUsage);
+  std::string error;
   const std::string& path = parsed.operands[0];
 
   RecordFile file;

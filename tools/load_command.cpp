@@ -47,15 +47,12 @@ void FindFirstLines(const std::string& text_path, std::map<std::string, int, std
 
 int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   ParsedArgs parsed;
+  int exit_code = kExitOk;
+  if (!ParseCommand(args, {"load", kLoadUsage, kLoadHelp, 2, 2, "TEXT and DATAFILE"}, &parsed, out,
+                    err, &exit_code)) {
+    return exit_code;
+  }
   std::string error;
-  if (!ParseArgs(args, {}, &parsed, &error)) return UsageError(err, "load", error, kLoadUsage);
-  if (parsed.help) {
-    out << kLoadHelp;
-    return kExitOk;
-  }
-  if (parsed.operands.size() != 2) {
-    return UsageError(err, "load", "expects TEXT and DATAFILE", kLoadUsage);
-  }
   const std::string& text_path = parsed.operands[0];
   const std::string& data_path = parsed.operands[1];
 

@@ -126,14 +126,11 @@ class ReportSession {
 int RunReportCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   constexpr char kName[] = "report";
   ParsedArgs parsed;
-  std::string error;
-  if (!ParseArgs(args, {}, &parsed, &error)) return UsageError(err, kName, error, kReportUsage);
-  if (parsed.help) {
-    out << kReportHelp;
-    return kExitOk;
-  }
-  if (parsed.operands.size() < 2) {
-    return UsageError(err, kName, "expects DATAFILE and at least one TICKER", kReportUsage);
+  int exit_code = kExitOk;
+  if (!ParseCommand(
+          args, {kName, kReportUsage, kReportHelp, 2, SIZE_MAX, "DATAFILE and at least one TICKER"},
+          &parsed, out, err, &exit_code)) {
+    return exit_code;
   }
   const std::string& path = parsed.operands[0];
   for (size_t i = 1; i < parsed.operands.size(); ++i) {

@@ -27,15 +27,12 @@ constexpr char kSampleHelp[] =
 int RunSampleCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   static constexpr std::string_view kValued[] = {"tickers", "weeks", "seed"};
   ParsedArgs parsed;
+  int exit_code = kExitOk;
+  if (!ParseCommand(args, {"sample", kSampleUsage, kSampleHelp, 1, 1, "TEXT", kValued}, &parsed,
+                    out, err, &exit_code)) {
+    return exit_code;
+  }
   std::string error;
-  if (!ParseArgs(args, kValued, &parsed, &error)) {
-    return UsageError(err, "sample", error, kSampleUsage);
-  }
-  if (parsed.help) {
-    out << kSampleHelp;
-    return kExitOk;
-  }
-  if (parsed.operands.size() != 1) return UsageError(err, "sample", "expects TEXT", kSampleUsage);
 
   SampleOptions options;
   int64_t value = 0;

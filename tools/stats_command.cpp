@@ -39,13 +39,12 @@ constexpr size_t kListedTickers = 10;
 int RunStatsCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   constexpr char kName[] = "stats";
   ParsedArgs parsed;
-  std::string error;
-  if (!ParseArgs(args, {}, &parsed, &error)) return UsageError(err, kName, error, kStatsUsage);
-  if (parsed.help) {
-    out << kStatsHelp;
-    return kExitOk;
+  int exit_code = kExitOk;
+  if (!ParseCommand(args, {kName, kStatsUsage, kStatsHelp, 1, 1, "DATAFILE"}, &parsed, out, err,
+                    &exit_code)) {
+    return exit_code;
   }
-  if (parsed.operands.size() != 1) return UsageError(err, kName, "expects DATAFILE", kStatsUsage);
+  std::string error;
   const std::string& path = parsed.operands[0];
 
   RecordFile file;

@@ -69,6 +69,27 @@ int UsageError(std::ostream& err, std::string_view command, std::string_view mes
   return kExitUsage;
 }
 
+bool ParseCommand(std::span<const std::string> args, const CommandForm& form, ParsedArgs* parsed,
+                  std::ostream& out, std::ostream& err, int* exit_code) {
+  std::string error;
+  if (!ParseArgs(args, form.valued, parsed, &error)) {
+    *exit_code = UsageError(err, form.name, error, form.usage);
+    return false;
+  }
+  if (parsed->help) {
+    out << form.help;
+    *exit_code = kExitOk;
+    return false;
+  }
+  const size_t count = parsed->operands.size();
+  if (count < form.min_operands || count > form.max_operands) {
+    *exit_code =
+        UsageError(err, form.name, "expects " + std::string(form.operands_named), form.usage);
+    return false;
+  }
+  return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {

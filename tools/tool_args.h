@@ -35,6 +35,23 @@ bool ParseArgs(std::span<const std::string> args, std::span<const std::string_vi
 // A whole number from `low` to `high` in `text`; false when it is not one.
 bool ParseCount(std::string_view text, int64_t low, int64_t high, int64_t* value);
 
+// What a command looks like on the command line, for the parse that every command shares.
+struct CommandForm {
+  std::string_view name;   // as typed: "load"
+  std::string_view usage;  // the usage line shown with a usage error
+  std::string_view help;   // the --help text
+  size_t min_operands = 0;
+  size_t max_operands = 0;                        // SIZE_MAX: no upper limit
+  std::string_view operands_named;                // "TEXT and DATAFILE", for "expects ..."
+  std::span<const std::string_view> valued = {};  // options that take a value
+};
+
+// Parses a command's arguments by its form. True when the command is to run with `parsed`;
+// false when it is done already, with `exit_code` set: kExitOk after the help was written to
+// `out`, kExitUsage after a usage error was written to `err`.
+bool ParseCommand(std::span<const std::string> args, const CommandForm& form, ParsedArgs* parsed,
+                  std::ostream& out, std::ostream& err, int* exit_code);
+
 // Writes "forecast-data COMMAND: MESSAGE" and the usage line to `err`; returns kExitUsage.
 int UsageError(std::ostream& err, std::string_view command, std::string_view message,
                std::string_view usage);

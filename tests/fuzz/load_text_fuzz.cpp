@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tools/data_tool.h"
 #include "tools/text_records.h"
 
@@ -44,32 +44,19 @@ int Tool(std::vector<std::string> args, std::string* out, std::string* err) {
 // The folder every load writes into; it starts with a good data file of one record.
 class FuzzFolder {
  public:
-  FuzzFolder() {
-    std::random_device random;
-    do {
-      path_ = fs::temp_directory_path() / ("velt-fuzz-load-" + std::to_string(random()));
-    } while (!fs::create_directory(path_));
-    text_ = (path_ / kTextName).string();
-    data_ = (path_ / kDataName).string();
+  FuzzFolder() : text_(folder_ / kTextName), data_(folder_ / kDataName) {
     std::string record = "ABC   930326";
     record.resize(velt::kForecastRecordLength, '5');
     std::ofstream(text_, std::ios::binary) << record << '\n';
     std::string out, err;
     Check(Tool({"load", text_, data_}, &out, &err) == 0);
   }
-  ~FuzzFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  FuzzFolder(const FuzzFolder&) = delete;
-  FuzzFolder& operator=(const FuzzFolder&) = delete;
-
-  const fs::path& Path() const { return path_; }
+  const fs::path& Path() const { return folder_.Path(); }
   const std::string& Text() const { return text_; }
   const std::string& Data() const { return data_; }
 
  private:
-  fs::path path_;
+  velt::testing::TempFolder folder_{"velt-fuzz-load-"};
   std::string text_;
   std::string data_;
 };

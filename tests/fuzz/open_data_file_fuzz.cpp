@@ -11,13 +11,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <system_error>
 
 #include "platform/record_engine.h"
 #include "store/forecast_record.h"
 #include "store/record_manager.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -34,27 +34,15 @@ void Check(bool condition) {
 // The folder every input is written into.
 class FuzzFolder {
  public:
-  FuzzFolder() {
-    std::random_device random;
-    do {
-      path_ = fs::temp_directory_path() / ("velt-fuzz-open-" + std::to_string(random()));
-    } while (!fs::create_directory(path_));
-    file_ = (path_ / kName).string();
+  FuzzFolder() : file_(folder_ / kName) {
     // A name ends at its first blank, and the path must leave room for its NUL.
     Check(file_.find(' ') == std::string::npos && file_.size() < kNameRoom);
   }
-  ~FuzzFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  FuzzFolder(const FuzzFolder&) = delete;
-  FuzzFolder& operator=(const FuzzFolder&) = delete;
-
-  const fs::path& Path() const { return path_; }
+  const fs::path& Path() const { return folder_.Path(); }
   const std::string& File() const { return file_; }
 
  private:
-  fs::path path_;
+  velt::testing::TempFolder folder_{"velt-fuzz-open-"};
   std::string file_;
 };
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/record_file.h"
+#include "platform/record_file_writer.h"
 
 namespace velt {
 namespace {
@@ -72,7 +73,7 @@ class RecordEngineTest : public ::testing::Test {
     const fs::path path = folder_ / name;
     std::vector<std::string_view> views(records.begin(), records.end());
     std::string detail;
-    EXPECT_EQ(RecordFile::Create(path, kLayout, views, &detail), RecordFileResult::kOk) << detail;
+    EXPECT_EQ(CreateRecordFile(path, kLayout, views, &detail), RecordFileResult::kOk) << detail;
     return path;
   }
 

@@ -1,6 +1,7 @@
-// Record manager files on SQLite 3: the read-only open with its layout checks, the indexed
-// look-up at or below a key, the walk in key order, and the atomic creation of a new file.
-// Every prepare and step is checked; SQLite's codes become RecordFileResults here.
+// Record manager files on SQLite 3, the reading side: the read-only open with its layout
+// checks, the indexed look-up at or below a key and the walk in key order. Every prepare and
+// step is checked; SQLite's codes become RecordFileResults here. New files are written by
+// record_file_writer.cpp.
 #include "platform/record_file.h"
 
 #include <fcntl.h>
@@ -15,24 +16,13 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/sqlite_calls.h"
+
 namespace velt {
 
+using namespace sqlite_calls;
+
 namespace {
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-void SetDetail(std::string* detail, std::string text) {
-  if (detail != nullptr) *detail = std::move(text);
-}
-
-// A file name that SQLite never takes for a URI, whatever its build options.
-std::string PlainName(const std::string& path) {
-  if (path.rfind("file:", 0) == 0) return "./" + path;
-  return path;
-}
 
 // The result of a failure while the file is being opened and its layout read.
 RecordFileResult OpenFailure(int code) {
@@ -70,32 +60,6 @@ RecordFileResult ReadFailure(int code) {
   }
 }
 
-std::string SqliteDetail(sqlite3* db, std::string_view what) {
-  std::string text(what);
-  text += ": ";
-  text += db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-  return text;
-}
-
-int Prepare(sqlite3* db, const char* sql, Statement* statement) {
-  sqlite3_stmt* raw = nullptr;
-  const int code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-  statement->reset(raw);
-  if (code == SQLITE_OK && raw == nullptr) return SQLITE_ERROR;  // an empty statement
-  return code;
-}
-
-// Runs one statement to its end; its rows, if any, are dropped.
-int Execute(sqlite3* db, const char* sql) {
-  Statement statement;
-  int code = Prepare(db, sql, &statement);
-  if (code != SQLITE_OK) return code;
-  do {
-    code = sqlite3_step(statement.get());
-  } while (code == SQLITE_ROW);
-  return code == SQLITE_DONE ? SQLITE_OK : code;
-}
-
 std::string_view ColumnBytes(sqlite3_stmt* statement, int column) {
   const void* bytes = sqlite3_column_blob(statement, column);
   const int length = sqlite3_column_bytes(statement, column);
@@ -109,17 +73,6 @@ constexpr int kMaxValueLength = 1 << 20;
 
 // The most of a file read through a memory mapping; a larger file's remaining pages are read.
 constexpr int64_t kMaxMappedBytes = int64_t{1} << 30;
-
-bool LayoutIsValid(const RecordFileLayout& layout) {
-  return layout.record_length >= 1 && layout.record_length <= kMaxRecordLength &&
-         layout.key_length >= 1 && layout.key_length <= kMaxKeyLength && layout.key_offset >= 0 &&
-         layout.key_offset + layout.key_length <= layout.record_length;
-}
-
-std::string LayoutText(const RecordFileLayout& layout) {
-  return std::to_string(layout.record_length) + "/" + std::to_string(layout.key_offset) + "/" +
-         std::to_string(layout.key_length);
-}
 
 // What the first 100 bytes of the file say, read before SQLite opens it.
 struct FileHeader {
@@ -272,24 +225,6 @@ RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* 
     return RecordFileResult::kNotRecordFile;
   }
   return RecordFileResult::kOk;
-}
-
-bool SyncPath(const std::string& path, int flags) {
-  const int fd = open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  return close(fd) == 0 && synced;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string ErrnoText(std::string_view what, const std::string& path) {
-  return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
 }  // namespace
@@ -471,163 +406,6 @@ RecordFileResult RecordFile::ForEach(const std::function<bool(const StoredRecord
   if (code != SQLITE_DONE) {
     SetDetail(detail, SqliteDetail(db_, "reading records"));
     return ReadFailure(code);
-  }
-  return RecordFileResult::kOk;
-}
-
-RecordFileResult RecordFile::Create(const std::string& path, const RecordFileLayout& layout,
-                                    std::span<const std::string_view> records,
-                                    std::string* detail) {
-  if (!LayoutIsValid(layout)) {
-    SetDetail(detail, "impossible layout " + LayoutText(layout));
-    return RecordFileResult::kBadRecord;
-  }
-  for (size_t index = 0; index < records.size(); ++index) {
-    if (records[index].size() != static_cast<size_t>(layout.record_length)) {
-      SetDetail(detail, "record " + std::to_string(index + 1) + " has " +
-                            std::to_string(records[index].size()) + " bytes, not " +
-                            std::to_string(layout.record_length));
-      return RecordFileResult::kBadRecord;
-    }
-  }
-  RecordFileWriter writer;
-  RecordFileResult result = writer.Begin(path, layout, detail);
-  for (size_t index = 0; index < records.size() && result == RecordFileResult::kOk; ++index) {
-    std::string added;
-    result = writer.Add(records[index], &added);
-    if (result != RecordFileResult::kOk) {
-      SetDetail(detail, result == RecordFileResult::kBadRecord
-                            ? "record " + std::to_string(index + 1) + ": " + added
-                            : added);
-    }
-  }
-  if (result != RecordFileResult::kOk) return result;
-  return writer.Commit(detail);
-}
-
-RecordFileWriter::~RecordFileWriter() { Abandon(); }
-
-void RecordFileWriter::CloseDatabase() {
-  sqlite3_finalize(insert_);
-  insert_ = nullptr;
-  sqlite3_close(db_);
-  db_ = nullptr;
-}
-
-void RecordFileWriter::Abandon() {
-  CloseDatabase();
-  if (temporary_.empty()) return;
-  unlink(temporary_.c_str());
-  unlink((temporary_ + "-journal").c_str());
-  temporary_.clear();
-}
-
-RecordFileResult RecordFileWriter::Begin(const std::string& path, const RecordFileLayout& layout,
-                                         std::string* detail) {
-  Abandon();
-  if (!LayoutIsValid(layout)) {
-    SetDetail(detail, "impossible layout " + LayoutText(layout));
-    return RecordFileResult::kBadRecord;
-  }
-  std::string temporary = path + ".tmp-XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    SetDetail(detail, ErrnoText("cannot create a temporary file beside", path));
-    return RecordFileResult::kIoError;
-  }
-  temporary_ = temporary;
-  path_ = path;
-  layout_ = layout;
-  const bool moded = fchmod(fd, 0644) == 0;
-  close(fd);
-  auto fail = [&](RecordFileResult result) {
-    Abandon();
-    return result;
-  };
-  if (!moded) {
-    SetDetail(detail, ErrnoText("cannot set the mode of", temporary_));
-    return fail(RecordFileResult::kIoError);
-  }
-  const int opened =
-      sqlite3_open_v2(PlainName(temporary_).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-  if (opened != SQLITE_OK) {
-    SetDetail(detail, SqliteDetail(db_, "cannot open " + temporary_));
-    return fail(RecordFileResult::kIoError);
-  }
-  sqlite3_extended_result_codes(db_, 1);
-  // The temporary is nobody's file until Commit renames it, and any failure removes it: it
-  // needs no journal, and one sync of the whole file before the rename stands for SQLite's.
-  const std::string setup = "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;BEGIN IMMEDIATE;" +
-                            std::string(kRecordFileSchema) + "INSERT INTO file_spec VALUES(" +
-                            std::to_string(layout.record_length) + "," +
-                            std::to_string(layout.key_offset) + "," +
-                            std::to_string(layout.key_length) + ");";
-  if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    SetDetail(detail, SqliteDetail(db_, "schema"));
-    return fail(RecordFileResult::kIoError);
-  }
-  if (sqlite3_prepare_v3(db_, "INSERT INTO records(key, record) VALUES(?1, ?2)", -1,
-                         SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK ||
-      insert_ == nullptr) {
-    SetDetail(detail, SqliteDetail(db_, "insert"));
-    return fail(RecordFileResult::kIoError);
-  }
-  return RecordFileResult::kOk;
-}
-
-RecordFileResult RecordFileWriter::Add(std::string_view record, std::string* detail) {
-  if (insert_ == nullptr) {
-    SetDetail(detail, "no file is being written");
-    return RecordFileResult::kIoError;
-  }
-  if (record.size() != static_cast<size_t>(layout_.record_length)) {
-    SetDetail(detail, "a record of " + std::to_string(record.size()) + " bytes, not " +
-                          std::to_string(layout_.record_length));
-    return RecordFileResult::kBadRecord;
-  }
-  const char* key = record.data() + layout_.key_offset;
-  if (sqlite3_bind_blob(insert_, 1, key, layout_.key_length, SQLITE_STATIC) != SQLITE_OK ||
-      sqlite3_bind_blob(insert_, 2, record.data(), layout_.record_length, SQLITE_STATIC) !=
-          SQLITE_OK) {
-    SetDetail(detail, SqliteDetail(db_, "insert"));
-    return RecordFileResult::kIoError;
-  }
-  const int code = sqlite3_step(insert_);
-  sqlite3_reset(insert_);
-  if (code == SQLITE_DONE) return RecordFileResult::kOk;
-  if ((code & 0xFF) == SQLITE_CONSTRAINT) {
-    SetDetail(detail, "duplicate key \"" +
-                          std::string(key, static_cast<size_t>(layout_.key_length)) + "\"");
-    return RecordFileResult::kBadRecord;
-  }
-  SetDetail(detail, SqliteDetail(db_, "insert"));
-  return RecordFileResult::kIoError;
-}
-
-RecordFileResult RecordFileWriter::Commit(std::string* detail) {
-  if (insert_ == nullptr) {
-    SetDetail(detail, "no file is being written");
-    return RecordFileResult::kIoError;
-  }
-  auto fail = [&](std::string text) {
-    SetDetail(detail, std::move(text));
-    Abandon();
-    return RecordFileResult::kIoError;
-  };
-  sqlite3_finalize(insert_);
-  insert_ = nullptr;
-  if (Execute(db_, "COMMIT") != SQLITE_OK) return fail(SqliteDetail(db_, "commit"));
-  const int closed = sqlite3_close(db_);
-  db_ = nullptr;
-  if (closed != SQLITE_OK) return fail("cannot close " + temporary_);
-  if (!SyncPath(temporary_, O_RDONLY)) return fail(ErrnoText("cannot sync", temporary_));
-  if (rename(temporary_.c_str(), path_.c_str()) != 0) {
-    return fail(ErrnoText("cannot rename the new file to", path_));
-  }
-  temporary_.clear();
-  if (!SyncPath(FolderOf(path_), O_RDONLY | O_DIRECTORY)) {
-    SetDetail(detail, ErrnoText("cannot sync the folder of", path_));
-    return RecordFileResult::kIoError;
   }
   return RecordFileResult::kOk;
 }

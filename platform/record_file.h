@@ -1,7 +1,8 @@
 // Record manager files: fixed-length records under one byte-ordered key, kept as SQLite 3
-// databases. This is the one place that knows the file layout; the record engine reads files
-// through it and the data tool creates, dumps and checks them through it. No SQLite type
-// appears here, so the floors above never see the database.
+// databases. This module and record_file_writer are the one place that knows the file layout:
+// the record engine reads files through this one, the data tool dumps and checks them through
+// it and creates them through the writer. No SQLite type appears here, so the floors above
+// never see the database.
 //
 // Layout: table file_spec(record_length, key_offset, key_length) with exactly one row, and
 // table records(key BLOB PRIMARY KEY, record BLOB) WITHOUT ROWID, where each record has
@@ -10,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,47 +85,11 @@ class RecordFile {
   RecordFileResult ForEach(const std::function<bool(const StoredRecord&)>& visit,
                            std::string* detail);
 
-  // Writes a new file at `path` holding `records` (each record_length bytes, keys distinct)
-  // through a RecordFileWriter. On failure `path` is left as it was and the temporary removed.
-  static RecordFileResult Create(const std::string& path, const RecordFileLayout& layout,
-                                 std::span<const std::string_view> records, std::string* detail);
-
  private:
   ::sqlite3* db_ = nullptr;
   ::sqlite3_stmt* find_ = nullptr;
   RecordFileLayout layout_;
   std::vector<uint8_t> key_copy_;  // the bound look-up key, so `key` may also be `key_out`
-};
-
-// A new file written one record at a time, in one transaction, into a temporary file in the
-// folder of `path`; Commit syncs it, renames it over `path` and syncs the folder. Until then
-// `path` is left as it was, and Abandon (or the destructor) removes the temporary. Records
-// may come in any order. Not copyable.
-class RecordFileWriter {
- public:
-  RecordFileWriter() = default;
-  ~RecordFileWriter();
-  RecordFileWriter(const RecordFileWriter&) = delete;
-  RecordFileWriter& operator=(const RecordFileWriter&) = delete;
-
-  // Makes the temporary file with the empty tables of `layout`.
-  RecordFileResult Begin(const std::string& path, const RecordFileLayout& layout,
-                         std::string* detail);
-  // Adds one record. kBadRecord when it is not Layout().record_length bytes or its key was
-  // added before (`detail` says which); kIoError when writing failed.
-  RecordFileResult Add(std::string_view record, std::string* detail);
-  // Makes the file `path`; on failure the temporary is removed.
-  RecordFileResult Commit(std::string* detail);
-  void Abandon();
-
- private:
-  void CloseDatabase();
-
-  ::sqlite3* db_ = nullptr;
-  ::sqlite3_stmt* insert_ = nullptr;
-  std::string path_;
-  std::string temporary_;  // empty when there is none
-  RecordFileLayout layout_;
 };
 
 }  // namespace velt

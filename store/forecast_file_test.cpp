@@ -14,6 +14,7 @@
 
 #include "platform/record_engine.h"
 #include "platform/record_file.h"
+#include "platform/record_file_writer.h"
 #include "platform/virtual_display.h"
 #include "tests/support/test_end.h"
 
@@ -259,7 +260,7 @@ TEST_F(ForecastStoreOnEngineTest, ASessionFindsTheNewestRecordAndEndsNotResident
   std::string ibm = kAbcRecord;
   ibm.replace(0, 6, "IBM   ");
   const std::vector<std::string_view> records = {older, kAbcRecord, ibm};
-  ASSERT_EQ(RecordFile::Create(kForecastFileName, {96, 0, 12}, records, nullptr),
+  ASSERT_EQ(CreateRecordFile(kForecastFileName, {96, 0, 12}, records, nullptr),
             RecordFileResult::kOk);
   RecordEngine engine(vector_);
   store_.OpenForecastFile();

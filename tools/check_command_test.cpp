@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/record_file.h"
+#include "platform/record_file_writer.h"
 #include "tests/support/temp_folder.h"
 #include "tools/data_tool.h"
 #include "tools/sample_issue.h"
@@ -22,7 +23,7 @@ class CheckTest : public ::testing::Test {
   void Make(const std::vector<std::string>& records, RecordFileLayout layout = {96, 0, 12}) {
     const std::vector<std::string_view> views(records.begin(), records.end());
     std::string detail;
-    ASSERT_EQ(RecordFile::Create(data_, layout, views, &detail), RecordFileResult::kOk) << detail;
+    ASSERT_EQ(CreateRecordFile(data_, layout, views, &detail), RecordFileResult::kOk) << detail;
   }
   testing::TempFolder folder_{"velt-check-"};
   const std::string data_ = folder_ / "#_930329.OPT";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/record_file.h"
+#include "platform/record_file_writer.h"
 #include "tools/csv.h"
 #include "tools/data_file_reader.h"
 #include "tools/forecast_csv.h"
@@ -162,7 +163,7 @@ int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, st
     return kExitFailure;
   }
   const std::vector<std::string_view> views(records.begin(), records.end());
-  const RecordFileResult result = RecordFile::Create(data_path, kForecastFileLayout, views, &error);
+  const RecordFileResult result = CreateRecordFile(data_path, kForecastFileLayout, views, &error);
   if (result != RecordFileResult::kOk) {
     err << kToolName << ' ' << kName << ": " << data_path << ": " << error << '\n';
     return kExitFailure;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/record_file.h"
+#include "platform/record_file_writer.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 

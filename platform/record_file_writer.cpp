@@ -1,0 +1,195 @@
+// Record manager files on SQLite 3, the writing side: a new file written one record at a time
+// into a temporary file beside its target, synced and renamed over it only when complete.
+// The viewer never writes; the data tool makes every file through this module.
+#include "platform/record_file_writer.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/sqlite_calls.h"
+
+namespace velt {
+
+using namespace sqlite_calls;
+
+namespace {
+
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+RecordFileResult CreateRecordFile(const std::string& path, const RecordFileLayout& layout,
+                                  std::span<const std::string_view> records, std::string* detail) {
+  if (!LayoutIsValid(layout)) {
+    SetDetail(detail, "impossible layout " + LayoutText(layout));
+    return RecordFileResult::kBadRecord;
+  }
+  for (size_t index = 0; index < records.size(); ++index) {
+    if (records[index].size() != static_cast<size_t>(layout.record_length)) {
+      SetDetail(detail, "record " + std::to_string(index + 1) + " has " +
+                            std::to_string(records[index].size()) + " bytes, not " +
+                            std::to_string(layout.record_length));
+      return RecordFileResult::kBadRecord;
+    }
+  }
+  RecordFileWriter writer;
+  RecordFileResult result = writer.Begin(path, layout, detail);
+  for (size_t index = 0; index < records.size() && result == RecordFileResult::kOk; ++index) {
+    std::string added;
+    result = writer.Add(records[index], &added);
+    if (result != RecordFileResult::kOk) {
+      SetDetail(detail, result == RecordFileResult::kBadRecord
+                            ? "record " + std::to_string(index + 1) + ": " + added
+                            : added);
+    }
+  }
+  if (result != RecordFileResult::kOk) return result;
+  return writer.Commit(detail);
+}
+
+RecordFileWriter::~RecordFileWriter() { Abandon(); }
+
+void RecordFileWriter::CloseDatabase() {
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void RecordFileWriter::Abandon() {
+  CloseDatabase();
+  if (temporary_.empty()) return;
+  unlink(temporary_.c_str());
+  unlink((temporary_ + "-journal").c_str());
+  temporary_.clear();
+}
+
+RecordFileResult RecordFileWriter::Begin(const std::string& path, const RecordFileLayout& layout,
+                                         std::string* detail) {
+  Abandon();
+  if (!LayoutIsValid(layout)) {
+    SetDetail(detail, "impossible layout " + LayoutText(layout));
+    return RecordFileResult::kBadRecord;
+  }
+  std::string temporary = path + ".tmp-XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    SetDetail(detail, ErrnoText("cannot create a temporary file beside", path));
+    return RecordFileResult::kIoError;
+  }
+  temporary_ = temporary;
+  path_ = path;
+  layout_ = layout;
+  const bool moded = fchmod(fd, 0644) == 0;
+  close(fd);
+  auto fail = [&](RecordFileResult result) {
+    Abandon();
+    return result;
+  };
+  if (!moded) {
+    SetDetail(detail, ErrnoText("cannot set the mode of", temporary_));
+    return fail(RecordFileResult::kIoError);
+  }
+  const int opened =
+      sqlite3_open_v2(PlainName(temporary_).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  if (opened != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db_, "cannot open " + temporary_));
+    return fail(RecordFileResult::kIoError);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  // The temporary is nobody's file until Commit renames it, and any failure removes it: it
+  // needs no journal, and one sync of the whole file before the rename stands for SQLite's.
+  const std::string setup = "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;BEGIN IMMEDIATE;" +
+                            std::string(kRecordFileSchema) + "INSERT INTO file_spec VALUES(" +
+                            std::to_string(layout.record_length) + "," +
+                            std::to_string(layout.key_offset) + "," +
+                            std::to_string(layout.key_length) + ");";
+  if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db_, "schema"));
+    return fail(RecordFileResult::kIoError);
+  }
+  if (sqlite3_prepare_v3(db_, "INSERT INTO records(key, record) VALUES(?1, ?2)", -1,
+                         SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK ||
+      insert_ == nullptr) {
+    SetDetail(detail, SqliteDetail(db_, "insert"));
+    return fail(RecordFileResult::kIoError);
+  }
+  return RecordFileResult::kOk;
+}
+
+RecordFileResult RecordFileWriter::Add(std::string_view record, std::string* detail) {
+  if (insert_ == nullptr) {
+    SetDetail(detail, "no file is being written");
+    return RecordFileResult::kIoError;
+  }
+  if (record.size() != static_cast<size_t>(layout_.record_length)) {
+    SetDetail(detail, "a record of " + std::to_string(record.size()) + " bytes, not " +
+                          std::to_string(layout_.record_length));
+    return RecordFileResult::kBadRecord;
+  }
+  const char* key = record.data() + layout_.key_offset;
+  if (sqlite3_bind_blob(insert_, 1, key, layout_.key_length, SQLITE_STATIC) != SQLITE_OK ||
+      sqlite3_bind_blob(insert_, 2, record.data(), layout_.record_length, SQLITE_STATIC) !=
+          SQLITE_OK) {
+    SetDetail(detail, SqliteDetail(db_, "insert"));
+    return RecordFileResult::kIoError;
+  }
+  const int code = sqlite3_step(insert_);
+  sqlite3_reset(insert_);
+  if (code == SQLITE_DONE) return RecordFileResult::kOk;
+  if ((code & 0xFF) == SQLITE_CONSTRAINT) {
+    SetDetail(detail, "duplicate key \"" +
+                          std::string(key, static_cast<size_t>(layout_.key_length)) + "\"");
+    return RecordFileResult::kBadRecord;
+  }
+  SetDetail(detail, SqliteDetail(db_, "insert"));
+  return RecordFileResult::kIoError;
+}
+
+RecordFileResult RecordFileWriter::Commit(std::string* detail) {
+  if (insert_ == nullptr) {
+    SetDetail(detail, "no file is being written");
+    return RecordFileResult::kIoError;
+  }
+  auto fail = [&](std::string text) {
+    SetDetail(detail, std::move(text));
+    Abandon();
+    return RecordFileResult::kIoError;
+  };
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
+  if (Execute(db_, "COMMIT") != SQLITE_OK) return fail(SqliteDetail(db_, "commit"));
+  const int closed = sqlite3_close(db_);
+  db_ = nullptr;
+  if (closed != SQLITE_OK) return fail("cannot close " + temporary_);
+  if (!SyncPath(temporary_, O_RDONLY)) return fail(ErrnoText("cannot sync", temporary_));
+  if (rename(temporary_.c_str(), path_.c_str()) != 0) {
+    return fail(ErrnoText("cannot rename the new file to", path_));
+  }
+  temporary_.clear();
+  if (!SyncPath(FolderOf(path_), O_RDONLY | O_DIRECTORY)) {
+    SetDetail(detail, ErrnoText("cannot sync the folder of", path_));
+    return RecordFileResult::kIoError;
+  }
+  return RecordFileResult::kOk;
+}
+
+}  // namespace velt

@@ -1,0 +1,51 @@
+// Writing new record manager files: one record at a time into a temporary file in the folder
+// of the target, made the target by one rename only when every record is in. The reading side
+// is record_file.h; no SQLite type appears here either.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/record_file.h"
+
+namespace velt {
+
+// A new file written one record at a time, in one transaction, into a temporary file in the
+// folder of `path`; Commit syncs it, renames it over `path` and syncs the folder. Until then
+// `path` is left as it was, and Abandon (or the destructor) removes the temporary. Records
+// may come in any order. Not copyable.
+class RecordFileWriter {
+ public:
+  RecordFileWriter() = default;
+  ~RecordFileWriter();
+  RecordFileWriter(const RecordFileWriter&) = delete;
+  RecordFileWriter& operator=(const RecordFileWriter&) = delete;
+
+  // Makes the temporary file with the empty tables of `layout`.
+  RecordFileResult Begin(const std::string& path, const RecordFileLayout& layout,
+                         std::string* detail);
+  // Adds one record. kBadRecord when it is not Layout().record_length bytes or its key was
+  // added before (`detail` says which); kIoError when writing failed.
+  RecordFileResult Add(std::string_view record, std::string* detail);
+  // Makes the file `path`; on failure the temporary is removed.
+  RecordFileResult Commit(std::string* detail);
+  void Abandon();
+
+ private:
+  void CloseDatabase();
+
+  ::sqlite3* db_ = nullptr;
+  ::sqlite3_stmt* insert_ = nullptr;
+  std::string path_;
+  std::string temporary_;  // empty when there is none
+  RecordFileLayout layout_;
+};
+
+// Writes a new file at `path` holding `records` (each layout.record_length bytes, keys
+// distinct) through a RecordFileWriter. On failure `path` is left as it was and the temporary
+// removed.
+RecordFileResult CreateRecordFile(const std::string& path, const RecordFileLayout& layout,
+                                  std::span<const std::string_view> records, std::string* detail);
+
+}  // namespace velt

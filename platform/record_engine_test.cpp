@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -607,6 +608,59 @@ TEST_F(RecordEngineTest, StopClosesEveryFileAndLeavesTheVector) {
   EXPECT_EQ(vector_.Port(), nullptr);  // every later RecordManagerCall answers 20
   EXPECT_FALSE(engine_.Resident());
   EXPECT_EQ(engine_.OpenFiles(), 0);
+}
+
+// A file cut short or damaged under an open engine (another program copying a smaller issue
+// over it in place, a full disk, a careless script): every look-up answers its own record or a
+// status (I/O error or damaged record), never another record and never a signal; the file
+// closes as ever. Opened first, so only the pages the open read are cached.
+TEST_F(RecordEngineTest, AFileCutShortOrDamagedUnderItGivesStatusesNotASignal) {
+  std::vector<std::string> records;
+  for (int i = 0; i < 20000; ++i) {
+    char ticker[7];
+    std::snprintf(ticker, sizeof ticker, "T%05d", i);
+    records.push_back(Record(ticker, "930326", static_cast<char>('0' + i % 10)));
+  }
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+  };
+  const Case kCases[] = {
+      {"cut to half", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+      {"cut to a tenth", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 10); }},
+      {"cut to nothing", [](const fs::path& p) { fs::resize_file(p, 0); }},
+      {"its second half zeroed",
+       [](const fs::path& p) {
+         const auto size = fs::file_size(p);
+         std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
+         file.seekp(static_cast<std::streamoff>(size / 2));
+         file << std::string(size - size / 2, '\0');
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = MakeFile("case" + std::to_string(&c - kCases) + ".opt", records);
+    ASSERT_EQ(Open(path, position_.data()), 0);
+    c.change(path);
+    int failed = 0;
+    for (size_t i = 0; i < records.size(); i += 97) {
+      const std::string key = records[i].substr(0, 6) + "999999";
+      SCOPED_TRACE(key);
+      data_length_ = 96;
+      std::string found_key, record;
+      const int16_t status = Find(position_.data(), key, &found_key, &record);
+      if (status == 0) {
+        EXPECT_EQ(record, records[i]);
+      } else {
+        EXPECT_TRUE(status == kEngineIoError || status == kEngineDamagedRecord) << status;
+        EXPECT_EQ(record, std::string(96, '\0'));
+        ++failed;
+      }
+    }
+    EXPECT_GT(failed, 0);  // the change did reach pages that the look-ups needed
+    std::array<uint8_t, 12> name{};
+    EXPECT_EQ(Call(1, position_.data(), scratch_.data(), name.data(), 12), 0);
+  }
 }
 
 TEST(EngineStatus, EveryFileResultHasItsStatus) {

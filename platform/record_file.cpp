@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -71,8 +70,12 @@ std::string_view ColumnBytes(sqlite3_stmt* statement, int column) {
 // far less than what would exhaust memory.
 constexpr int kMaxValueLength = 1 << 20;
 
-// The most of a file read through a memory mapping; a larger file's remaining pages are read.
-constexpr int64_t kMaxMappedBytes = int64_t{1} << 30;
+// How an open file is read: the read lock held from the first read to the close, no memory
+// mapping whatever SQLite's build default, and a page cache of 2 MiB (a negative size is in
+// KiB). Look-ups touch the upper pages of the key's tree again and again; those stay cached,
+// the leaves of random tickers are read as they are needed.
+constexpr const char* kReadPragmas[] = {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA mmap_size=0",
+                                        "PRAGMA cache_size=-2048"};
 
 // What the first 100 bytes of the file say, read before SQLite opens it.
 struct FileHeader {
@@ -315,18 +318,14 @@ RecordFileResult RecordFile::Open(const std::string& path, int busy_timeout_ms,
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueLength);
-  // The read lock, once taken by the first read below, is kept until Close. While it is held
-  // nobody writes into the file (a new issue replaces it by rename), so its pages are read
-  // through a mapping of the file instead of a read call each.
-  if (int code = Execute(db, "PRAGMA locking_mode=EXCLUSIVE"); code != SQLITE_OK) {
-    SetDetail(detail, SqliteDetail(db, "locking mode"));
-    return fail(OpenFailure(code));
-  }
-  const int64_t mapped = std::min<int64_t>(info.st_size, kMaxMappedBytes);
-  if (mapped > 0) {
-    const std::string pragma = "PRAGMA mmap_size=" + std::to_string(mapped);
-    if (int code = Execute(db, pragma.c_str()); code != SQLITE_OK) {
-      SetDetail(detail, SqliteDetail(db, "memory map"));
+  // The read lock, once taken by the first read below, is kept until Close, so the page cache
+  // stays valid between look-ups (a new issue replaces the file by rename, never writes into
+  // it). Pages are read with read calls into that bounded cache, never through a memory
+  // mapping: a file cut short under the viewer then gives a short read (a status), where a
+  // mapped page beyond the new end would end the process with SIGBUS.
+  for (const char* pragma : kReadPragmas) {
+    if (int code = Execute(db, pragma); code != SQLITE_OK) {
+      SetDetail(detail, SqliteDetail(db, pragma));
       return fail(OpenFailure(code));
     }
   }

@@ -22,11 +22,16 @@ class LessOrEqualLookup {
 
 // SQLite's default: every statement takes and drops the file's read lock.
 inline constexpr char kDefaultLocking[] = "";
-// The shared lock taken by the first read is kept for the whole open (safe: a new issue
-// replaces the file by rename, never writes into it).
-inline constexpr char kHoldLock[] = "PRAGMA locking_mode=EXCLUSIVE";
-// The same, with the file's pages read through a memory map instead of a page cache filled by
-// pread (SQLite's default cache is 2 MiB, less than the pages that random look-ups touch).
+// Exactly the engine's reading: the shared lock taken by the first read kept for the whole
+// open (a new issue replaces the file by rename, never writes into it), no memory mapping, a
+// 2 MiB page cache (platform/record_file.h).
+inline constexpr char kHoldLock[] =
+    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA mmap_size=0; PRAGMA cache_size=-2048";
+// The same with four times the page cache, to show what a larger cache would buy.
+inline constexpr char kHoldLockLargeCache[] =
+    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA mmap_size=0; PRAGMA cache_size=-8192";
+// The same with the file's pages read through a memory map instead of a page cache filled by
+// pread: what the engine did before, unsafe for a file cut short under the reader (SIGBUS).
 inline constexpr char kHoldLockMapped[] =
     "PRAGMA locking_mode=EXCLUSIVE; PRAGMA mmap_size=17179869184";
 

@@ -28,7 +28,7 @@ namespace {
 constexpr int kWeeks = 10;           // weekly records per ticker
 constexpr int kMaxTickers = 200000;  // the sample command's limit; more records take more weeks
 constexpr int kSeed = 1;
-constexpr size_t kLookupKeys = 4096;
+constexpr size_t kLookupKeys = 65536;  // more than the page cache holds the leaves of
 
 // Keeps the medians: the time of each benchmark in microseconds, and each counter.
 class CollectingReporter : public benchmark::ConsoleReporter {

@@ -91,10 +91,12 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
     const bool one_million = n == 1000000;
     rows.Absolute("GetLE through RecordManagerCall" + at, engine, 1, "us", 3,
                   one_million ? 3.0 : 0);
-    rows.Compare("  vs bare SQLite statement, lock held" + at, engine, "SQLite tuned",
+    rows.Compare("  vs bare SQLite statement, the engine's settings" + at, engine, "SQLite tuned",
                  "lookup/sqlite_tuned/" + size, 1, "us", 3, one_million ? 1.15 : 0);
-    rows.Compare("  vs bare SQLite statement, lock held, memory-mapped" + at, engine,
-                 "SQLite mapped", "lookup/sqlite_mapped/" + size, 1, "us", 3, 0);
+    rows.Compare("  vs the same statement, 8 MiB page cache" + at, engine, "SQLite 8 MiB cache",
+                 "lookup/sqlite_cache8m/" + size, 1, "us", 3, 0);
+    rows.Compare("  vs the same statement memory-mapped (unsafe)" + at, engine, "SQLite mapped",
+                 "lookup/sqlite_mapped/" + size, 1, "us", 3, 0);
     rows.Compare("  vs bare SQLite statement, default locking" + at, engine, "SQLite default",
                  "lookup/sqlite/" + size, 1, "us", 3, 0);
     rows.Compare("  vs LMDB set-range and step back" + at, engine, "LMDB", "lookup/lmdb/" + size, 1,

@@ -121,6 +121,11 @@ std::shared_ptr<void> RegisterLookupBenchmarks(const BenchConfig& config,
     AddLookup(config, "lookup/sqlite_tuned/" + size, std::move(tuned), ok, error, data,
               objects.get(), results);
 
+    auto large_cache = std::make_unique<SqliteLookup>();
+    ok = large_cache->Open(data->set.sqlite_path, kHoldLockLargeCache, &error);
+    AddLookup(config, "lookup/sqlite_cache8m/" + size, std::move(large_cache), ok, error, data,
+              objects.get(), results);
+
     auto mapped = std::make_unique<SqliteLookup>();
     ok = mapped->Open(data->set.sqlite_path, kHoldLockMapped, &error);
     AddLookup(config, "lookup/sqlite_mapped/" + size, std::move(mapped), ok, error, data,

@@ -70,13 +70,6 @@ std::string_view ColumnBytes(sqlite3_stmt* statement, int column) {
 // far less than what would exhaust memory.
 constexpr int kMaxValueLength = 1 << 20;
 
-// How an open file is read: the read lock held from the first read to the close, no memory
-// mapping whatever SQLite's build default, and a page cache of 2 MiB (a negative size is in
-// KiB). Look-ups touch the upper pages of the key's tree again and again; those stay cached,
-// the leaves of random tickers are read as they are needed.
-constexpr const char* kReadPragmas[] = {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA mmap_size=0",
-                                        "PRAGMA cache_size=-2048"};
-
 // What the first 100 bytes of the file say, read before SQLite opens it.
 struct FileHeader {
   bool wal = false;           // write-ahead-log mode
@@ -323,7 +316,7 @@ RecordFileResult RecordFile::Open(const std::string& path, int busy_timeout_ms,
   // it). Pages are read with read calls into that bounded cache, never through a memory
   // mapping: a file cut short under the viewer then gives a short read (a status), where a
   // mapped page beyond the new end would end the process with SIGBUS.
-  for (const char* pragma : kReadPragmas) {
+  for (const char* pragma : kRecordFileReadPragmas) {
     if (int code = Execute(db, pragma); code != SQLITE_OK) {
       SetDetail(detail, SqliteDetail(db, pragma));
       return fail(OpenFailure(code));

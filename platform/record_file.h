@@ -34,6 +34,15 @@ inline constexpr char kRecordFileSchema[] =
     "key_length INTEGER NOT NULL);\n"
     "CREATE TABLE records(key BLOB PRIMARY KEY NOT NULL, record BLOB NOT NULL) WITHOUT ROWID;\n";
 
+// How a file open for reading is read (the benchmarks' bare statement uses the same): the
+// read lock held from the first read to the close, no memory mapping whatever SQLite's build
+// default (a page mapped beyond the end of a file cut short under the reader would end the
+// process with SIGBUS; a read call gives a status), and a page cache of 2 MiB (a negative
+// size is in KiB). Look-ups touch the upper pages of the key's tree again and again; those
+// stay cached, the leaves of random tickers are read as they are needed.
+inline constexpr const char* kRecordFileReadPragmas[] = {
+    "PRAGMA locking_mode=EXCLUSIVE", "PRAGMA mmap_size=0", "PRAGMA cache_size=-2048"};
+
 inline constexpr int kMaxRecordLength = 65535;  // a data length is a 16-bit word
 inline constexpr int kMaxKeyLength = 255;       // a key length is one byte
 

@@ -77,9 +77,13 @@ peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
 private=$(private_kib "$pid")
 echo "peak ${peak} KiB, private ${half} KiB after $((BATCHES / 2 * LOOKUPS_PER_BATCH))" \
   "look-ups, ${private} KiB after $((BATCHES * LOOKUPS_PER_BATCH))"
-((peak <= PEAK_LIMIT_KIB)) || tmux_fail "peak resident set ${peak} KiB, more than ${PEAK_LIMIT_KIB}"
-((private - half <= GROWTH_LIMIT_KIB)) ||
-  tmux_fail "private memory grew from ${half} KiB to ${private} KiB"
+if [ "${VELT_SANITIZED:-0}" = 1 ]; then
+  echo "memory figures not checked: a sanitizer's shadow memory is counted in them"
+else
+  ((peak <= PEAK_LIMIT_KIB)) || tmux_fail "peak resident set ${peak} KiB, more than ${PEAK_LIMIT_KIB}"
+  ((private - half <= GROWTH_LIMIT_KIB)) ||
+    tmux_fail "private memory grew from ${half} KiB to ${private} KiB"
+fi
 tmux_send_text $'!\r'
 tmux_wait_for_exit
 tmux_expect_equal "exit code after the long session" 0 "$(tmux_dead_status)"

@@ -9,8 +9,12 @@ namespace velt {
 
 inline constexpr int kPositionBlockLength = 128;
 
-// One request, as the caller fills it in; the manager writes the status, the data length and
-// possibly the key buffer and the position block.
+// The status of a request that no manager answered: the invalid-operation status, so a port
+// that forgets to set the status reports a failure, never success.
+inline constexpr int16_t kStatusUnanswered = 1;
+
+// One request, as the caller fills it in; the manager writes the status (on every request),
+// the data length and possibly the key buffer and the position block.
 struct RecordParameterBlock {
   uint16_t operation = 0;
   uint8_t* position_block = nullptr;  // kPositionBlockLength bytes, owned by the caller
@@ -19,7 +23,7 @@ struct RecordParameterBlock {
   uint8_t* key = nullptr;
   uint8_t key_length = 0;  // room in `key`: nothing beyond it is read or written
   int8_t key_number = 0;
-  int16_t status = 0;
+  int16_t status = kStatusUnanswered;
 };
 
 class RecordPort {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <random>
@@ -16,6 +17,7 @@
 #include "platform/record_file.h"
 #include "platform/record_file_writer.h"
 #include "platform/virtual_display.h"
+#include "store/record_manager.h"
 #include "tests/support/test_end.h"
 
 namespace velt {
@@ -289,6 +291,26 @@ TEST_F(ForecastStoreOnEngineTest, AMissingFileIsReportedAndLookUpsFail) {
   EXPECT_EQ(Row(2), " Error opening DataFile Status = 12");
   EXPECT_EQ(store_.LookUpForecast(ShortString("ABC   ")), kEngineFileNotOpen);
   EXPECT_TRUE(std::filesystem::is_empty(folder_));  // nothing was created
+}
+
+// A manager that takes a request and forgets to answer it reports a failure, never success.
+TEST(RecordManagerCall, ARequestThatNoManagerAnsweredIsAFailure) {
+  class SilentPort : public RecordPort {
+   public:
+    void Call(RecordParameterBlock&) override {}
+  };
+  SilentPort port;
+  RecordVector vector;
+  vector.Install(&port);
+  std::array<uint8_t, kPositionBlockLength> position{};
+  std::array<uint8_t, 96> data{};
+  std::array<uint8_t, 12> key{};
+  uint16_t length = 96;
+  const Status status =
+      RecordManagerCall(vector, 11, position.data(), data.data(), &length, key.data(), 0, 12);
+  EXPECT_NE(status, kStatusSuccess);
+  EXPECT_EQ(status, kStatusUnanswered);
+  EXPECT_EQ(length, 96);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ int16_t CommandLauncher::RunCommand(const ShortString& command_given, bool use_s
     result = kLaunchShrinkFailed;
   } else {
     if (command.Empty()) use_shell = true;
-    ShortString program;
+    ShortString program(std::string_view(), kNameCapacity);
     ShortString parameters(std::string_view(), kNameCapacity);
     if (use_shell) {
       program = ShortString(GetEnvValue("COMSPEC").View(), kNameCapacity);

@@ -10,6 +10,14 @@ ShortString::ShortString(std::string_view text, int capacity)
   Append(text);
 }
 
+ShortString& ShortString::operator=(const ShortString& other) {
+  if (this != &other) {
+    length_ = 0;
+    Append(other.View());
+  }
+  return *this;
+}
+
 bool ShortString::Append(uint8_t c) {
   if (length_ >= capacity_) return false;
   chars_[length_++] = static_cast<char>(c);

@@ -18,6 +18,10 @@ class ShortString {
   // The text cut to `capacity` (1 to 255) characters.
   ShortString(std::string_view text, int capacity = kMaxCapacity);        // NOLINT: texts convert
   ShortString(const char* text) : ShortString(std::string_view(text)) {}  // NOLINT
+  // A copy has the capacity of the text it copies; an assignment keeps the capacity the
+  // variable was declared with and cuts the assigned text to it.
+  ShortString(const ShortString&) = default;
+  ShortString& operator=(const ShortString& other);
 
   int Length() const { return length_; }
   int Capacity() const { return capacity_; }

@@ -2,6 +2,7 @@
 #include "support/text_utils.h"
 
 #include <array>
+#include <string_view>
 
 namespace velt {
 
@@ -66,6 +67,11 @@ constexpr std::array<uint8_t, 38> MakeLowerTable() {
 }
 constexpr std::array<uint8_t, 38> kLowerTable = MakeLowerTable();
 
+// The conversion's 32-bit limits: a hexadecimal digit may not be shifted in while any of the
+// top four bits is set, and a decimal value may not pass the largest 32-bit signed number.
+constexpr uint32_t kTopFourBits = 0xF0000000u;
+constexpr uint32_t kLargestLong = 2147483647u;
+
 int HexDigit(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -73,16 +79,22 @@ int HexDigit(uint8_t c) {
   return -1;
 }
 
+// The text without its trailing blanks (20h only), as a view of the same characters.
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
+// Every text result below is a new text of the full capacity, whatever its argument's.
+
 ShortString TrimRight(const ShortString& text) {
-  ShortString result = text;
-  while (!result.Empty() && result.At(result.Length() - 1) == ' ') result.DropLast();
-  return result;
+  return ShortString(WithoutTrailingBlanks(text.View()));
 }
 
 ShortString PadRight(const ShortString& text, uint8_t fill, uint8_t width) {
-  ShortString result = text;
+  ShortString result(text.View());
   while (result.Length() < width && result.Append(fill)) {
   }
   return result;
@@ -103,21 +115,20 @@ uint8_t LowCaseChar(uint8_t c) {
 }
 
 ShortString UpperCaseText(const ShortString& text) {
-  ShortString result(std::string_view(), text.Capacity());
+  ShortString result;
   for (int i = 0; i < text.Length(); ++i) result.Append(UpCaseChar(text.At(i)));
   return result;
 }
 
 ShortString LowerCaseText(const ShortString& text) {
-  ShortString result(std::string_view(), text.Capacity());
+  ShortString result;
   for (int i = 0; i < text.Length(); ++i) result.Append(LowCaseChar(text.At(i)));
   return result;
 }
 
 bool ParseLong(const ShortString& text, int32_t* value) {
   // The text without its trailing blanks, as TrimRight gives it (no copy is needed to read it).
-  std::string_view trimmed = text.View();
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  const std::string_view trimmed = WithoutTrailingBlanks(text.View());
   const int length = static_cast<int>(trimmed.size());
   auto at = [&](int index) { return static_cast<uint8_t>(trimmed[static_cast<size_t>(index)]); };
   int i = 0;  // 0-based index of the next character; its position is i + 1
@@ -139,7 +150,7 @@ bool ParseLong(const ShortString& text, int32_t* value) {
     if (i >= length) return fail(length + 1);
     for (; i < length; ++i) {
       int digit = HexDigit(at(i));
-      if (digit < 0 || (number & 0xF0000000u) != 0) return fail(i + 1);
+      if (digit < 0 || (number & kTopFourBits) != 0) return fail(i + 1);
       number = (number << 4) | static_cast<uint32_t>(digit);
     }
   } else {
@@ -147,7 +158,7 @@ bool ParseLong(const ShortString& text, int32_t* value) {
       uint8_t c = at(i);
       if (c < '0' || c > '9') return fail(i + 1);
       uint32_t next = number * 10 + static_cast<uint32_t>(c - '0');
-      if (number > 214748364u || next > 2147483647u) return fail(i + 1);
+      if (number > kLargestLong / 10 || next > kLargestLong) return fail(i + 1);
       number = next;
     }
   }

@@ -26,7 +26,11 @@ TEST(PadRight, ExtendsButNeverShortens) {
   EXPECT_EQ(PadRight(ShortString(""), 6).Str(), "      ");
   EXPECT_EQ(PadRight(ShortString("AB"), 0).Str(), "AB");
   EXPECT_EQ(PadRight(ShortString("AB"), '*', 4).Str(), "AB**");
-  EXPECT_EQ(PadRight(ShortString("AB", 3), '*', 6).Str(), "AB*");  // the capacity holds
+  // The result is a new text of capacity 255, whatever the argument's capacity.
+  const ShortString padded = PadRight(ShortString("AB", 3), '*', 6);
+  EXPECT_EQ(padded.Str(), "AB****");
+  EXPECT_EQ(padded.Capacity(), 255);
+  EXPECT_EQ(TrimRight(ShortString("AB  ", 4)).Capacity(), 255);
 }
 
 TEST(UpCaseChar, FollowsTheCodePageTable) {
@@ -59,7 +63,8 @@ TEST(UpperCaseText, KeepsLengthAndNonLetters) {
   EXPECT_EQ(UpperCaseText(ShortString("ab1 .-\x84z")).Str(), "AB1 .-\x8EZ");
   EXPECT_EQ(LowerCaseText(ShortString("AB1 \x8E")).Str(), "ab1 \x84");
   EXPECT_EQ(UpperCaseText(ShortString("")).Length(), 0);
-  EXPECT_EQ(UpperCaseText(ShortString("abc", 6)).Capacity(), 6);
+  EXPECT_EQ(UpperCaseText(ShortString("abc", 6)).Capacity(), 255);
+  EXPECT_EQ(LowerCaseText(ShortString("ABC", 6)).Capacity(), 255);
 }
 
 struct ParseCase {
@@ -161,6 +166,23 @@ TEST(ShortString, KeepsTheLeadingCharactersOfALongerText) {
   EXPECT_EQ(full.Length(), 255);
   EXPECT_FALSE(full.Append('y'));
   EXPECT_EQ(ShortString("ab", 6), ShortString("ab", 255));  // capacity does not count
+}
+
+TEST(ShortString, AssignmentKeepsTheDeclaredCapacityAndCopiesKeepTheirs) {
+  ShortString six(std::string_view(), 6);
+  six = ShortString("0123456789");
+  EXPECT_EQ(six.Str(), "012345");  // cut to the variable's capacity
+  EXPECT_EQ(six.Capacity(), 6);
+  EXPECT_FALSE(six.Append('x'));
+  ShortString wide;
+  wide = ShortString("ab", 3);
+  EXPECT_EQ(wide.Capacity(), 255);  // a wide variable stays wide
+  EXPECT_TRUE(wide.Append('c') && wide.Append('d'));
+  EXPECT_EQ(wide.Str(), "abcd");
+  const ShortString copy(six);
+  EXPECT_EQ(copy.Capacity(), 6);  // a copy is of the copied text's type
+  six = six;                      // NOLINT: self-assignment leaves the text as it was
+  EXPECT_EQ(six.Str(), "012345");
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 namespace velt {
 namespace {
 
-constexpr int kNameCapacity = 127;          // program name and parameter line
-constexpr uint16_t kShellFigureBase = 240;  // paragraphs not counted in the phase 1 figure
+constexpr int kNameCapacity = 127;            // program name and parameter line
+constexpr uint32_t kParagraphBytes = 16;      // the unit in which memory blocks are sized
+constexpr uint16_t kShellFigureBase = 240;    // paragraphs not counted in the phase 1 figure
+constexpr uint16_t kShellFigureUnit = 64;     // paragraphs (1024 bytes) per unit of that figure
+constexpr size_t kEnvironmentCountBytes = 2;  // the 16-bit count after the block's end marker
 
 }  // namespace
 
@@ -21,17 +24,15 @@ CommandLauncher::CommandLauncher(ProcessHost& host) : host_(host) {}
 
 uint32_t CommandLauncher::BlockTop() {
   const uint32_t heap_end = host_.HeapEnd();
-  const uint32_t lost = lost_paragraphs_ * 16;
+  const uint32_t lost = lost_paragraphs_ * kParagraphBytes;
   return lost < heap_end ? heap_end - lost : 0;
 }
-
-uint32_t CommandLauncher::RegionStart() { return host_.FreeTableStart(); }
 
 uint16_t CommandLauncher::SaveSize() {
   // While the block reaches the heap's end this is the heap's end minus the region's start.
   // After a failed regain the top of the region lies outside the block: it is no longer the
   // program's to save or to write back, so only the part inside the block counts.
-  const uint32_t start = RegionStart();
+  const uint32_t start = host_.FreeTableStart();
   const uint32_t top = BlockTop();
   return start < top ? static_cast<uint16_t>(top - start) : uint16_t{0};
 }
@@ -63,7 +64,7 @@ int16_t CommandLauncher::RunCommand(const ShortString& command_given, bool use_s
       }
     }
   }
-  const uint32_t region_start = RegionStart();
+  const uint32_t region_start = host_.FreeTableStart();
 
   // What can be handed back: the paragraphs between the heap's used top and the block's end,
   // less one. A used top within 16 bytes of that end leaves nothing to hand back (0, not
@@ -72,17 +73,16 @@ int16_t CommandLauncher::RunCommand(const ShortString& command_given, bool use_s
   const uint16_t block_size = host_.BlockParagraphs();
   const uint32_t block_top = BlockTop();
   const uint32_t used_top = host_.HeapUsedTop();
-  const uint32_t free_paragraphs = block_top > used_top ? (block_top - used_top) / 16 : 0;
-  uint16_t released = 0;
-  if (free_paragraphs > 0) {
-    released = free_paragraphs - 1 > 0xFFFF ? uint16_t{0xFFFF}
-                                            : static_cast<uint16_t>(free_paragraphs - 1);
-  }
+  const uint32_t free_paragraphs =
+      block_top > used_top ? (block_top - used_top) / kParagraphBytes : 0;
+  // A 16-bit count, as the system takes it (in a 1 MB memory it is at most 65535 anyway).
+  const uint16_t released =
+      free_paragraphs > 0 ? static_cast<uint16_t>((free_paragraphs - 1) & 0xFFFFu) : uint16_t{0};
   const uint16_t new_size = static_cast<uint16_t>(block_size - released);
 
   int16_t result = 0;
   bool regained = true;
-  if (released != 0 && released < kLaunchMinRelease / 16) {
+  if (released != 0 && released < kLaunchMinRelease / kParagraphBytes) {
     result = kLaunchTooLittleMemory;
   } else if (!host_.ResizeBlock(new_size)) {
     result = kLaunchShrinkFailed;
@@ -107,9 +107,10 @@ int16_t CommandLauncher::RunCommand(const ShortString& command_given, bool use_s
     if (command.Empty() && callback) {
       // Memory for the interactive interpreter in units of 64 paragraphs, less 240
       // paragraphs; fewer than 240 paragraphs report 0 rather than a wrapped figure.
-      const uint16_t figure = released >= kShellFigureBase
-                                  ? static_cast<uint16_t>((released - kShellFigureBase) / 64)
-                                  : uint16_t{0};
+      const uint16_t figure =
+          released >= kShellFigureBase
+              ? static_cast<uint16_t>((released - kShellFigureBase) / kShellFigureUnit)
+              : uint16_t{0};
       callback(1, figure);
     }
 
@@ -132,8 +133,9 @@ int16_t CommandLauncher::RunCommand(const ShortString& command_given, bool use_s
     }
   }
 
-  // After a failed regain the heap block holds the only good copy of the table, and giving it
-  // back would enter it in a table that now lies above the block's end: it stays taken.
+  // After a failed regain, giving the heap block back would enter it in a free-block table that
+  // now lies above the block's end, where nothing may be written: it stays taken (it still
+  // holds the copy of the table made before the run, which nothing reads again).
   if (took_heap_block && regained) host_.GiveHeapBlock(save_area, heap_block_size);
   return result;
 }
@@ -158,7 +160,7 @@ ShortString CommandLauncher::GetEnvValue(const ShortString& name) {
   }
   if (key != "==") return ShortString();
   // pos is the end marker; the 16-bit count follows it, then the zero-ended path.
-  const size_t path_start = pos + 3;
+  const size_t path_start = pos + 1 + kEnvironmentCountBytes;
   if (path_start > block.size()) return ShortString();
   const std::string_view rest = block.substr(path_start);
   return ShortString(rest.substr(0, rest.find('\0')));

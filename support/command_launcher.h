@@ -37,9 +37,9 @@ class CommandLauncher {
   ShortString GetEnvValue(const ShortString& name);
 
  private:
-  // The part of the heap's free-block table region that lies inside the program's memory
-  // block: its start and its size in bytes (0 when the table is empty or lies outside).
-  uint32_t RegionStart();
+  // The size in bytes of the part of the heap's free-block table region (which starts at the
+  // host's FreeTableStart) that lies inside the program's memory block: 0 when the table is
+  // empty or lies outside.
   uint16_t SaveSize();
   // Where the program's memory block ends as far as the launcher knows: the heap's end, less
   // what a run whose regain failed left outside the block.

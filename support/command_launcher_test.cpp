@@ -189,6 +189,19 @@ TEST(RunCommand, ResultsAndCallsInOrder) {
   }
 }
 
+// The count of paragraphs to hand back is a 16-bit number: a free span of 65537 paragraphs
+// (more than a 1 MB memory holds) wraps to 0 and hands back nothing, rather than shrinking
+// the block to nothing.
+TEST(RunCommand, ReleasedParagraphsWrapInSixteenBits) {
+  SimulatedMemoryHost host;
+  host.SetBlock(0, 0xFFFF);
+  host.SetHeap(0x100010, 0);
+  CommandLauncher launcher(host);
+  EXPECT_EQ(launcher.RunCommand(ShortString("Btrieve"), false), 0);
+  EXPECT_EQ(host.Events(), (std::vector<std::string>{"resize 65535", "hand over", "load Btrieve|",
+                                                     "take back", "resize 65535"}));
+}
+
 TEST(RunCommand, NoCallbackMakesTheSameRunWithoutProgress) {
   for (const RunCase& c : kRunCases) {
     SCOPED_TRACE(c.name);

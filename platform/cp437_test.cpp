@@ -27,6 +27,56 @@ char32_t DecodeUtf8(const std::string& bytes) {
 
 bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
+// The whole table against code page 437 as printed, one row of sixteen glyphs per line (00h a
+// blank, FFh the no-break space), written out apart from the table it checks: each value's
+// glyph is the one shown here, and each printable glyph is typed back as that value.
+TEST(Cp437, EveryValueIsItsGlyphAsPrinted) {
+  // clang-format off
+  constexpr const char8_t* kRows[16] = {
+      u8" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼",
+      u8"►◄↕‼¶§▬↨↑↓→←∟↔▲▼",
+      u8" !\"#$%&'()*+,-./",
+      u8"0123456789:;<=>?",
+      u8"@ABCDEFGHIJKLMNO",
+      u8"PQRSTUVWXYZ[\\]^_",
+      u8"`abcdefghijklmno",
+      u8"pqrstuvwxyz{|}~⌂",
+      u8"ÇüéâäàåçêëèïîìÄÅ",
+      u8"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",
+      u8"áíóúñÑªº¿⌐¬½¼¡«»",
+      u8"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+      u8"└┴┬├─┼╞╟╚╔╩╦╠═╬╧",
+      u8"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",
+      u8"αßΓπΣσµτΦΘΩδ∞φε∩",
+      u8"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0"};
+  // clang-format on
+  for (int row = 0; row < 16; ++row) {
+    const std::string text(reinterpret_cast<const char*>(kRows[row]));
+    size_t at = 0;
+    for (int column = 0; column < 16; ++column) {
+      const int value = row * 16 + column;
+      SCOPED_TRACE("code " + std::to_string(value));
+      const size_t length = (static_cast<uint8_t>(text[at]) < 0x80)   ? 1
+                            : (static_cast<uint8_t>(text[at]) < 0xE0) ? 2
+                                                                      : 3;
+      const std::string glyph = text.substr(at, length);
+      at += length;
+      const auto code = static_cast<uint8_t>(value);
+      EXPECT_EQ(Cp437ToUtf8(code), glyph);
+      EXPECT_EQ(Cp437ToUnicode(code), DecodeUtf8(glyph));
+      uint8_t back = 0;
+      const bool printable = value >= 0x20 && value != 0x7F;
+      EXPECT_EQ(UnicodeToCp437(DecodeUtf8(glyph), &back), printable || value == 0);
+      if (printable) {
+        EXPECT_EQ(back, code);
+      } else if (value == 0) {
+        EXPECT_EQ(back, 0x20);  // the blank of 00h is typed as a blank
+      }
+    }
+    EXPECT_EQ(at, text.size());
+  }
+}
+
 TEST(Cp437, PrintableCodesRoundTrip) {
   for (int value = 0x20; value < 0x100; ++value) {
     if (value == 0x7F) continue;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <functional>
 #include <sstream>
 #include <string>
@@ -129,6 +131,9 @@ struct LineCase {
   std::vector<std::string> calls;
 };
 
+// A case shows as its description in test output, not as the bytes of the object.
+void PrintTo(const LineCase& line_case, std::ostream* out) { *out << line_case.what; }
+
 // One typed script per case, each in a fresh fixture.
 class DriverLineTest : public DriverTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -157,7 +162,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"load Btrieve|", "open #_930329.OPT", "get  !    999999", "stop #_930329.OPT"}},
         LineCase{"! inside a ticker ends after the answer, without the Close",
                  {"ab!\r"},
-                 {"load Btrieve|", "open #_930329.OPT", "get AB!   999999", "stop #_930329.OPT"}}));
+                 {"load Btrieve|", "open #_930329.OPT", "get AB!   999999", "stop #_930329.OPT"}}),
+    // Each case named by its words, so ctest's list and a failure say which case it is.
+    [](const ::testing::TestParamInfo<LineCase>& case_info) {
+      std::string name;
+      bool new_word = true;
+      for (const char* c = case_info.param.what; *c != '\0'; ++c) {
+        const bool letter = std::isalnum(static_cast<unsigned char>(*c)) != 0;
+        if (letter) {
+          name += new_word ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        } else if (*c == '!') {
+          name += "Bang";
+        }
+        new_word = !letter;
+      }
+      return name;
+    });
 
 TEST_F(DriverTest, AnEmptyLineRedrawsThePromptWithoutALineEnd) {
   Run({"\r", "!\r"});

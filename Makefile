@@ -4,6 +4,10 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# Short output: one line a build step, no make directory chatter, only CMake's warnings.
+MAKEFLAGS += --no-print-directory
+CONFIGURE = cmake --log-level=WARNING -S .
+PROGRAMS = veltrocaster forecast-data
 
 .PHONY: all build test test-sanitize fuzz fuzz-run run bench install clean
 
@@ -13,25 +17,31 @@ FUZZ_SECONDS ?= 30
 
 all: build
 
+# The two programs only: the compiler, CMake, ncursesw and SQLite are all they need.
 build:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@echo "Building the viewer and the data tool in $(BUILD_DIR)/ ..."
+	@$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
 
-test: build
+# Everything, tests included (they need GoogleTest, tmux and the tools the README lists).
+test:
+	@echo "Building everything with the tests in $(BUILD_DIR)/ ..."
+	@$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails.
 test-sanitize:
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELT_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@$(CONFIGURE) -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELT_SANITIZE=ON -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure
 
 # The libFuzzer targets (clang), and a bounded run of each on its committed seed corpus.
 fuzz:
-	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELT_FUZZ=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	@CXX=clang++ $(CONFIGURE) -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELT_FUZZ=ON
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 
 fuzz-run: fuzz
 	bash tests/fuzz/run_all.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
@@ -49,8 +59,8 @@ BENCH_ARGS ?=
 bench:
 	@dpkg -s liblmdb-dev >/dev/null 2>&1 || apt-get install -y liblmdb-dev || \
 	  (apt-get update && apt-get install -y liblmdb-dev)
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target velt_bench
+	@$(CONFIGURE) -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVELT_BENCH=ON $(CMAKE_FLAGS)
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velt_bench $(PROGRAMS)
 	$(BENCH_DIR)/bench/velt_bench $(if $(BENCH_10M),--with-10m) $(BENCH_ARGS)
 
 # Both programs and their manual pages under PREFIX (bin/, share/man/man1/); DESTDIR is honoured.

@@ -120,13 +120,13 @@ TEST_F(LoadTest, AWriteThatFailsLeavesNoTemporaryAndTheOldFile) {
   Write(text_, Record("ABC   ", "930326") + "\n");
   ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
   const std::string before = Contents(data_);
-  // A folder where the data file should go: the rename over it fails after the write.
+  // A folder where the data file should go: refused before anything is written.
   const std::string folder_target = folder_ / "target";
   std::filesystem::create_directory(folder_target);
   std::filesystem::create_directory(folder_target + "/inside");
   const ToolRun run = Tool({"load", text_, folder_target});
   EXPECT_EQ(run.code, kExitFailure);
-  EXPECT_NE(run.err.find("cannot rename"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(folder_target + ": is a folder"), std::string::npos) << run.err;
   EXPECT_EQ(Listing(folder_.Path()),
             (std::set<std::string>{"#_930329.OPT", "issue.txt", "target"}));
   // A folder that does not exist: not even a temporary file can be made.

@@ -18,6 +18,7 @@ InputFile::~InputFile() {
 bool InputFile::Open(const std::string& path, std::string* error) {
   if (fd_ >= 0) close(fd_);
   identity_ = {};
+  regular_ = false;
   path_ = path;
   fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
@@ -27,6 +28,7 @@ bool InputFile::Open(const std::string& path, std::string* error) {
   struct stat status {};
   if (fstat(fd_, &status) == 0) {
     identity_ = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), true};
+    regular_ = S_ISREG(status.st_mode);
   }
   return true;
 }

@@ -24,11 +24,14 @@ class InputFile {
   long Read(char* into, size_t room, std::string* error);
   // The open file, as IdentityOf names files.
   const FileIdentity& Identity() const { return identity_; }
+  // A regular file, which can be opened and read again (a FIFO or a terminal cannot).
+  bool IsRegularFile() const { return regular_; }
 
  private:
   int fd_ = -1;
   std::string path_;
   FileIdentity identity_;
+  bool regular_ = false;
 };
 
 }  // namespace velt

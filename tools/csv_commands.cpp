@@ -84,18 +84,21 @@ std::string HeaderText() {
 // record when its values encode, or its problems.
 class CsvRecordReader {
  public:
-  bool Open(const std::string& path, std::string* error) {
-    if (!input_.Open(path, error)) return false;
-    reader_.SkipByteOrderMark();
-    return true;
-  }
+  // Opens the CSV; nothing of it is read until the first Next.
+  bool Open(const std::string& path, std::string* error) { return input_.Open(path, error); }
   const FileIdentity& Identity() const { return input_.Identity(); }
+  bool IsRegularFile() const { return input_.IsRegularFile(); }
   const std::string& ReadError() const { return read_error_; }
-  CsvReader::Step Next(CsvRow* row, CsvError* error) { return reader_.Next(row, error); }
+  CsvReader::Step Next(CsvRow* row, CsvError* error) {
+    if (!started_) reader_.SkipByteOrderMark();
+    started_ = true;
+    return reader_.Next(row, error);
+  }
 
  private:
   InputFile input_;
   std::string read_error_;
+  bool started_ = false;
   CsvReader reader_{
       [this](char* into, size_t room) { return input_.Read(into, room, &read_error_); }};
 };
@@ -127,7 +130,7 @@ bool RecordOfRow(const CsvRow& row, std::string* record, ProblemReport* problems
 }
 
 // The row on which each of `keys` first stands as a good record, read again from the CSV
-// (only when some named problem is a duplicate key).
+// (only when some named problem is a duplicate key, and only from a regular file).
 void FindFirstRows(const std::string& csv_path, std::map<std::string, int64_t, std::less<>>* keys) {
   CsvRecordReader reader;
   std::string error;
@@ -222,7 +225,7 @@ int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, st
   if (!problems.Empty()) {
     writer.Abandon();
     std::map<std::string, int64_t, std::less<>> first_rows = problems.DuplicateKeys();
-    FindFirstRows(csv_path, &first_rows);
+    if (reader.IsRegularFile()) FindFirstRows(csv_path, &first_rows);
     problems.NameDuplicates(first_rows, [](const std::string& key, int64_t first) {
       return "duplicate key \"" + key + "\" (ticker and date first on row " +
              (first > 0 ? std::to_string(first) : std::string("?")) + ")";

@@ -31,7 +31,7 @@ constexpr char kLoadHelp[] =
 
 // The line on which each of `keys` first stands as a record, read again from the text (only
 // when some named problem is a duplicate key, so the keys seen need not be held while
-// loading).
+// loading; and only from a regular file: a FIFO cannot be read twice).
 void FindFirstLines(const std::string& text_path,
                     std::map<std::string, int64_t, std::less<>>* keys) {
   TextLineReader reader;
@@ -108,7 +108,7 @@ int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::os
   if (!problems.Empty()) {
     writer.Abandon();
     std::map<std::string, int64_t, std::less<>> first_lines = problems.DuplicateKeys();
-    FindFirstLines(text_path, &first_lines);
+    if (reader.IsRegularFile()) FindFirstLines(text_path, &first_lines);
     problems.NameDuplicates(first_lines, [](const std::string& key, int64_t first) {
       return "duplicate key \"" + key + "\" (first on line " +
              (first > 0 ? std::to_string(first) : std::string("?")) + ")";

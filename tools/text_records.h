@@ -59,6 +59,7 @@ class TextLineReader {
   const std::string& Error() const { return error_; }
   int64_t LineNumber() const { return line_; }  // of the line last given, 1-based
   const FileIdentity& Identity() const { return in_.Identity(); }
+  bool IsRegularFile() const { return in_.IsRegularFile(); }
 
  private:
   bool Fill();

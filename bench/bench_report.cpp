@@ -167,6 +167,9 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
   rows.Compare("Load" + load_at, "load/tool", "sqlite3 .import", "load/shell", 1e-6, "s", 3, 0.7);
   rows.Compare("  peak memory of the load" + load_at, "load/tool#peak_kib", "sqlite3 .import",
                "load/shell#peak_kib", kMebibyte, "MiB", 1, 0);
+  rows.Compare("Import CSV" + load_at, "import_csv/tool", "load", "load/tool", 1e-6, "s", 3, 0);
+  rows.Absolute("  peak memory of the CSV import" + load_at, "import_csv/tool#peak_kib", kMebibyte,
+                "MiB", 1, 32);
 
   // 5. Terminal traffic, on the largest file of the run.
   const std::string run = "run/viewer/" + std::to_string(largest);

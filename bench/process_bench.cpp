@@ -1,7 +1,8 @@
 // The whole-process benchmarks. On a pseudo-terminal of 80 x 25: the viewer's start-up to its
 // first notice screen beside the minimal curses program, and a whole run on each data set
 // (peak memory, the bytes of one echoed key and of one report screen, the time from Enter to
-// the full report). Then the data tool's load beside the sqlite3 shell's .import.
+// the full report). Then the data tool's load beside the sqlite3 shell's .import, and its
+// import-csv of the same records.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -235,6 +236,24 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
                 std::vector<std::string>{config.sqlite_shell, scratch + "/shell.OPT"}, script,
                 scratch, scratch + "/shell.OPT", load_set, config.go_between),
             config.process_repetitions);
+    // The same records as CSV (exported once, cached), imported as the publisher would.
+    const std::string csv = scratch + "/issue.csv";
+    if (!fs::exists(csv)) {
+      const ProcessResult exported =
+          RunProcess({"/bin/sh", "-c", "exec \"$0\" export-csv \"$1\" >\"$2\"", tool,
+                      load_set->set.sqlite_path, csv + ".part"},
+                     scratch);
+      if (exported.started && exported.exit_status == 0) fs::rename(csv + ".part", csv);
+    }
+    if (fs::exists(csv)) {
+      Process(benchmark::RegisterBenchmark(
+                  "import_csv/tool", RunLoad,
+                  std::vector<std::string>{tool, "import-csv", csv, scratch + "/csv.OPT"},
+                  std::string(), scratch, scratch + "/csv.OPT", load_set, config.go_between),
+              config.process_repetitions);
+    } else {
+      results->SetNote("import_csv/tool", "export-csv of the load set failed");
+    }
   } else {
     results->SetNote("load", "no data set of " + std::to_string(config.load_records) + " records");
   }

@@ -10,9 +10,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/sqlite_calls.h"
+#include "platform/write_target.h"
 
 namespace velt {
 
@@ -25,6 +27,15 @@ bool SyncPath(const std::string& path, int flags) {
   if (fd < 0) return false;
   const bool synced = fsync(fd) == 0;
   return close(fd) == 0 && synced;
+}
+
+// SQLite's text of a failure, with the system's reason when a system call failed (a write
+// past the file-size limit gives "File too large", a full disk "No space left on device").
+std::string WriteDetail(sqlite3* db, std::string_view what) {
+  std::string text = SqliteDetail(db, what);
+  const int system_error = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (system_error != 0) text += std::string(" (") + std::strerror(system_error) + ")";
+  return text;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -89,14 +100,21 @@ RecordFileResult RecordFileWriter::Begin(const std::string& path, const RecordFi
     SetDetail(detail, "impossible layout " + LayoutText(layout));
     return RecordFileResult::kBadRecord;
   }
-  std::string temporary = path + ".tmp-XXXXXX";
+  // Only a regular file is ever replaced; a symlink's regular file is replaced in its folder.
+  WriteTarget target;
+  std::string refusal;
+  if (!ResolveWriteTarget(path, &target, &refusal)) {
+    SetDetail(detail, refusal);
+    return RecordFileResult::kNotRecordFile;
+  }
+  std::string temporary = target.path + ".tmp-XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) {
-    SetDetail(detail, ErrnoText("cannot create a temporary file beside", path));
+    SetDetail(detail, ErrnoText("cannot create a temporary file beside", target.path));
     return RecordFileResult::kIoError;
   }
   temporary_ = temporary;
-  path_ = path;
+  path_ = target.path;
   layout_ = layout;
   const bool moded = fchmod(fd, 0644) == 0;
   close(fd);
@@ -123,7 +141,7 @@ RecordFileResult RecordFileWriter::Begin(const std::string& path, const RecordFi
                             std::to_string(layout.key_offset) + "," +
                             std::to_string(layout.key_length) + ");";
   if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    SetDetail(detail, SqliteDetail(db_, "schema"));
+    SetDetail(detail, WriteDetail(db_, "schema"));
     return fail(RecordFileResult::kIoError);
   }
   if (sqlite3_prepare_v3(db_, "INSERT INTO records(key, record) VALUES(?1, ?2)", -1,
@@ -160,7 +178,7 @@ RecordFileResult RecordFileWriter::Add(std::string_view record, std::string* det
                           std::string(key, static_cast<size_t>(layout_.key_length)) + "\"");
     return RecordFileResult::kBadRecord;
   }
-  SetDetail(detail, SqliteDetail(db_, "insert"));
+  SetDetail(detail, WriteDetail(db_, "insert"));
   return RecordFileResult::kIoError;
 }
 
@@ -176,11 +194,16 @@ RecordFileResult RecordFileWriter::Commit(std::string* detail) {
   };
   sqlite3_finalize(insert_);
   insert_ = nullptr;
-  if (Execute(db_, "COMMIT") != SQLITE_OK) return fail(SqliteDetail(db_, "commit"));
+  if (Execute(db_, "COMMIT") != SQLITE_OK) return fail(WriteDetail(db_, "commit"));
   const int closed = sqlite3_close(db_);
   db_ = nullptr;
   if (closed != SQLITE_OK) return fail("cannot close " + temporary_);
   if (!SyncPath(temporary_, O_RDONLY)) return fail(ErrnoText("cannot sync", temporary_));
+  // What stands at the target may have changed while the file was written: look again.
+  WriteTarget target;
+  std::string refusal;
+  if (!ResolveWriteTarget(path_, &target, &refusal)) return fail(path_ + " " + refusal);
+  if (target.path != path_) return fail(path_ + " became a symlink while the new file was written");
   if (rename(temporary_.c_str(), path_.c_str()) != 0) {
     return fail(ErrnoText("cannot rename the new file to", path_));
   }

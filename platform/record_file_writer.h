@@ -22,13 +22,16 @@ class RecordFileWriter {
   RecordFileWriter(const RecordFileWriter&) = delete;
   RecordFileWriter& operator=(const RecordFileWriter&) = delete;
 
-  // Makes the temporary file with the empty tables of `layout`.
+  // Makes the temporary file with the empty tables of `layout`. Only a regular file is ever
+  // replaced (see ResolveWriteTarget): when `path` is a folder, FIFO, socket, device node or a
+  // symlink to anything but a regular file, kNotRecordFile and nothing is made. A symlink to a
+  // regular file is followed: that file is replaced, the temporary made in its folder.
   RecordFileResult Begin(const std::string& path, const RecordFileLayout& layout,
                          std::string* detail);
   // Adds one record. kBadRecord when it is not Layout().record_length bytes or its key was
   // added before (`detail` says which); kIoError when writing failed.
   RecordFileResult Add(std::string_view record, std::string* detail);
-  // Makes the file `path`; on failure the temporary is removed.
+  // Makes the file `path` (looked at again first); on failure the temporary is removed.
   RecordFileResult Commit(std::string* detail);
   void Abandon();
 

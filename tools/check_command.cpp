@@ -9,6 +9,7 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/data_file_reader.h"
+#include "tools/message_text.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
@@ -83,7 +84,8 @@ int RunCheckCommand(std::span<const std::string> args, std::ostream& out, std::o
     ReportFileError(err, "check", path, result, error);
     return kExitFailure;
   }
-  out << path << ": " << records << " records, " << bad_records << " with problems\n";
+  out << PrintableText(path) << ": " << records << " records, " << bad_records
+      << " with problems\n";
   return bad_records == 0 ? kExitOk : kExitFailure;
 }
 

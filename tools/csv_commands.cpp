@@ -1,17 +1,23 @@
-// The CSV commands: import checks every row and value before writing the file in one go;
-// export checks every record before writing any of the CSV.
+// The CSV commands: import checks each row and value and writes its record into the new file
+// as it is read, so the CSV is never held whole; export checks every record before writing
+// any of the CSV.
 #include "tools/csv_commands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/input_file.h"
 #include "platform/record_file.h"
 #include "platform/record_file_writer.h"
 #include "tools/csv.h"
 #include "tools/data_file_reader.h"
 #include "tools/forecast_csv.h"
+#include "tools/message_text.h"
+#include "tools/problem_report.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
@@ -33,8 +39,11 @@ constexpr char kImportCsvHelp[] =
     "percents (-5000 to 4999), the six forecast dollar changes (-1562.5 to 1562.46875) and\n"
     "last, high, low and previous close (0 to 31249.96875). Dollar amounts are decimal and\n"
     "must be whole numbers of 32nds of a dollar (50, 49.75, 0.03125). No ticker and date may\n"
-    "appear twice. Every bad value is named by its row (the header is row 1) and column;\n"
-    "nothing is written unless every row is good, and then DATAFILE is replaced atomically.\n"
+    "appear twice. Every bad value is named by its row (the header is row 1) and column\n"
+    "(the first 100; the rest are counted); a row of more than 4096 bytes is named as too\n"
+    "long. Nothing is written unless every row is good, and then DATAFILE is replaced\n"
+    "atomically. DATAFILE must be a regular file, a symlink to one (that file is replaced)\n"
+    "or not exist yet, and must not be CSV itself.\n"
     "\n"
     "Exit status: 0 written, 1 bad input or a write failure, 2 usage error.\n";
 
@@ -51,7 +60,7 @@ constexpr char kExportCsvHelp[] =
     "\n"
     "Exit status: 0 written, 1 a record that cannot be exported or a bad file, 2 usage error.\n";
 
-std::string Location(int row, int column) {
+std::string Location(int64_t row, int column) {
   std::string text = "row " + std::to_string(row);
   if (column > 0 && column <= static_cast<int>(kCsvColumns.size())) {
     text += ", column " + std::to_string(column) + " (" +
@@ -71,65 +80,76 @@ std::string HeaderText() {
   return text;
 }
 
-struct RowProblem {
-  int row = 0;
-  int column = 0;
-  std::string message;
+// Every data row of a CSV as the import sees it, read a record at a time: `row` with its
+// record when its values encode, or its problems.
+class CsvRecordReader {
+ public:
+  // Opens the CSV; nothing of it is read until the first Next.
+  bool Open(const std::string& path, std::string* error) { return input_.Open(path, error); }
+  const FileIdentity& Identity() const { return input_.Identity(); }
+  bool IsRegularFile() const { return input_.IsRegularFile(); }
+  const std::string& ReadError() const { return read_error_; }
+  CsvReader::Step Next(CsvRow* row, CsvError* error) {
+    if (!started_) reader_.SkipByteOrderMark();
+    started_ = true;
+    return reader_.Next(row, error);
+  }
+
+ private:
+  InputFile input_;
+  std::string read_error_;
+  bool started_ = false;
+  CsvReader reader_{
+      [this](char* into, size_t room) { return input_.Read(into, room, &read_error_); }};
 };
 
-// The records of the CSV text in key order, or the problems of every bad row.
-bool RecordsFromCsv(std::string_view text, std::vector<std::string>* records,
-                    std::vector<RowProblem>* problems) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
-  std::vector<CsvRow> rows;
-  CsvError error;
-  if (!ParseCsv(text, &rows, &error)) {
-    problems->push_back({error.row, error.column, error.message});
+// The record of one data row, or false with its problems added to `problems`.
+bool RecordOfRow(const CsvRow& row, std::string* record, ProblemReport* problems) {
+  if (row.too_long) {
+    problems->Add({row.row,
+                   0,
+                   "more than " + std::to_string(kLongestCsvRecord) +
+                       " bytes; a row of values is far shorter (the rest of the row is skipped)",
+                   {}});
     return false;
   }
-  if (rows.empty()) {
-    problems->push_back({0, 0, "the CSV is empty"});
+  if (row.fields.size() != kCsvColumns.size()) {
+    problems->Add({row.row,
+                   0,
+                   std::to_string(row.fields.size()) + " columns; the header has " +
+                       std::to_string(kCsvColumns.size()),
+                   {}});
     return false;
   }
-  const std::vector<std::string>& header = rows[0].fields;
-  if (!std::equal(header.begin(), header.end(), kCsvColumns.begin(), kCsvColumns.end())) {
-    problems->push_back({1, 0, "the header row must be " + HeaderText()});
-    return false;
+  std::vector<CsvValueProblem> value_problems;
+  if (RecordFromCsvValues(row.fields, record, &value_problems)) return true;
+  for (CsvValueProblem& problem : value_problems) {
+    problems->Add({row.row, problem.column, std::move(problem.message), {}});
   }
-  if (rows.size() == 1) {
-    problems->push_back({0, 0, "no records: the CSV holds only its header"});
-    return false;
-  }
-  std::map<std::string, int, std::less<>> row_of_key;
-  for (size_t i = 1; i < rows.size(); ++i) {
-    const CsvRow& row = rows[i];
-    if (row.fields.size() != kCsvColumns.size()) {
-      problems->push_back({row.row, 0,
-                           std::to_string(row.fields.size()) + " columns; the header has " +
-                               std::to_string(kCsvColumns.size())});
-      continue;
-    }
+  return false;
+}
+
+// The row on which each of `keys` first stands as a good record, read again from the CSV
+// (only when some named problem is a duplicate key, and only from a regular file).
+void FindFirstRows(const std::string& csv_path, std::map<std::string, int64_t, std::less<>>* keys) {
+  CsvRecordReader reader;
+  std::string error;
+  if (keys->empty() || !reader.Open(csv_path, &error)) return;
+  size_t left = keys->size();
+  CsvRow row;
+  CsvError csv_error;
+  bool header = true;
+  while (left > 0 && reader.Next(&row, &csv_error) == CsvReader::Step::kRecord) {
+    if (std::exchange(header, false)) continue;
     std::string record;
-    std::vector<CsvValueProblem> value_problems;
-    if (!RecordFromCsvValues(row.fields, &record, &value_problems)) {
-      for (const CsvValueProblem& problem : value_problems) {
-        problems->push_back({row.row, problem.column, problem.message});
-      }
-      continue;
+    ProblemReport ignored;
+    if (!RecordOfRow(row, &record, &ignored)) continue;
+    const auto found = keys->find(std::string_view(record).substr(0, kTickerKeyLength));
+    if (found != keys->end() && found->second == 0) {
+      found->second = row.row;
+      --left;
     }
-    const std::string key = record.substr(0, static_cast<size_t>(kTickerKeyLength));
-    const auto [seen, inserted] = row_of_key.emplace(key, row.row);
-    if (!inserted) {
-      problems->push_back({row.row, 1,
-                           "duplicate key \"" + key + "\" (ticker and date first on row " +
-                               std::to_string(seen->second) + ")"});
-      continue;
-    }
-    records->push_back(std::move(record));
   }
-  if (!problems->empty()) return false;
-  std::sort(records->begin(), records->end());
-  return true;
 }
 
 }  // namespace
@@ -145,31 +165,82 @@ int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, st
   std::string error;
   const std::string& csv_path = parsed.operands[0];
   const std::string& data_path = parsed.operands[1];
+  const std::string prefix = std::string(kToolName) + ' ' + kName + ": ";
 
-  std::string text;
-  if (!ReadWholeFile(csv_path, &text, &error)) {
-    err << kToolName << ' ' << kName << ": " << error << '\n';
+  CsvRecordReader reader;
+  if (!reader.Open(csv_path, &error)) {
+    err << prefix << error << '\n';
     return kExitFailure;
   }
-  std::vector<std::string> records;
-  std::vector<RowProblem> problems;
-  if (!RecordsFromCsv(text, &records, &problems)) {
-    for (const RowProblem& problem : problems) {
-      err << kToolName << ' ' << kName << ": " << csv_path;
-      if (problem.row > 0) err << ": " << Location(problem.row, problem.column);
-      err << ": " << problem.message << '\n';
+  if (!TargetIsNotInput(reader.Identity(), csv_path, data_path, &error)) {
+    err << prefix << data_path << ": " << error << '\n';
+    return kExitFailure;
+  }
+  RecordFileWriter writer;
+  if (writer.Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
+    err << prefix << data_path << ": " << error << '\n';
+    return kExitFailure;
+  }
+  // Each row is checked and its record written as it is read; bad rows are counted (only the
+  // first ones held) and the good ones still written, so every later duplicate key is found.
+  ProblemReport problems;
+  long records = 0;
+  long data_rows = 0;
+  CsvRow row;
+  CsvError csv_error;
+  CsvReader::Step step = reader.Next(&row, &csv_error);
+  if (step == CsvReader::Step::kEnd) {
+    problems.Add({0, 0, "the CSV is empty", {}});
+  } else if (step == CsvReader::Step::kRecord &&
+             (row.too_long || !std::equal(row.fields.begin(), row.fields.end(), kCsvColumns.begin(),
+                                          kCsvColumns.end()))) {
+    problems.Add({1, 0, "the header row must be " + HeaderText(), {}});
+  } else {
+    while (step == CsvReader::Step::kRecord) {
+      step = reader.Next(&row, &csv_error);
+      if (step != CsvReader::Step::kRecord) break;
+      ++data_rows;
+      std::string record;
+      if (!RecordOfRow(row, &record, &problems)) continue;
+      const RecordFileResult added = writer.Add(record, &error);
+      if (added == RecordFileResult::kOk) {
+        ++records;
+      } else if (added == RecordFileResult::kBadRecord) {  // the length is right: a duplicate
+        problems.Add({row.row, 1, {}, record.substr(0, static_cast<size_t>(kTickerKeyLength))});
+      } else {
+        err << prefix << data_path << ": " << error << '\n';
+        return kExitFailure;
+      }
     }
-    err << kToolName << ' ' << kName << ": " << data_path << " not written\n";
+    if (step == CsvReader::Step::kBroken) {
+      problems.Add({csv_error.row, csv_error.column, csv_error.message, {}});
+    } else if (data_rows == 0 && problems.Empty()) {
+      problems.Add({0, 0, "no records: the CSV holds only its header", {}});
+    }
+  }
+  if (step == CsvReader::Step::kFailed) {
+    err << prefix << reader.ReadError() << '\n';
     return kExitFailure;
   }
-  const std::vector<std::string_view> views(records.begin(), records.end());
-  const RecordFileResult result = CreateRecordFile(data_path, kForecastFileLayout, views, &error);
-  if (result != RecordFileResult::kOk) {
-    err << kToolName << ' ' << kName << ": " << data_path << ": " << error << '\n';
+  if (!problems.Empty()) {
+    writer.Abandon();
+    std::map<std::string, int64_t, std::less<>> first_rows = problems.DuplicateKeys();
+    if (reader.IsRegularFile()) FindFirstRows(csv_path, &first_rows);
+    problems.NameDuplicates(first_rows, [](const std::string& key, int64_t first) {
+      return "duplicate key \"" + key + "\" (ticker and date first on row " +
+             (first > 0 ? std::to_string(first) : std::string("?")) + ")";
+    });
+    problems.Write(err, prefix + csv_path, [](const InputProblem& problem) {
+      return Location(problem.line, problem.column);
+    });
+    err << prefix << data_path << " not written\n";
     return kExitFailure;
   }
-  out << kToolName << ' ' << kName << ": " << records.size() << " records written to " << data_path
-      << '\n';
+  if (writer.Commit(&error) != RecordFileResult::kOk) {
+    err << prefix << data_path << ": " << error << '\n';
+    return kExitFailure;
+  }
+  out << prefix << records << " records written to " << PrintableText(data_path) << '\n';
   return kExitOk;
 }
 

@@ -141,6 +141,51 @@ TEST_F(CsvCommandTest, EveryBadRowIsNamedInOneRun) {
   EXPECT_FALSE(std::filesystem::exists(data_));
 }
 
+TEST_F(CsvCommandTest, ARowFarTooLongIsNamedAndThenSkipped) {
+  const std::string xyz = "XYZ,930326,1,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1\r\n";
+  struct Case {
+    const char* name;
+    std::string long_row;
+  };
+  const Case kCases[] = {
+      {"a long field", "ABC,930319," + std::string(3 << 20, '7') + "\r\n"},
+      {"many fields", std::string(1 << 20, ',') + "\r\n"},
+      // A quoted field spanning many lines is one field: the row after it is still row 4.
+      {"a quoted field over many lines", "\"" + std::string(1 << 20, '\n') + "\",930319\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Write(csv_, std::string(kHeader) + kAbcRow + c.long_row + "abc" + xyz.substr(3));
+    const ToolRun run = Tool({"import-csv", csv_, data_});
+    EXPECT_EQ(run.code, kExitFailure);
+    const std::string prefix = "forecast-data import-csv: " + csv_ + ": ";
+    EXPECT_EQ(run.err, prefix +
+                           "row 3: more than 4096 bytes; a row of values is far shorter (the rest "
+                           "of the row is skipped)\n" +
+                           prefix + "row 4, column 1 (ticker): ticker \"abc\" is not upper case\n" +
+                           "forecast-data import-csv: " + data_ + " not written\n");
+    EXPECT_FALSE(std::filesystem::exists(data_));
+  }
+}
+
+TEST_F(CsvCommandTest, ManyProblemsNameTheFirstHundredAndCountTheRest) {
+  std::string csv = std::string(kHeader) + kAbcRow;
+  for (int i = 0; i < 150000; ++i) csv += kAbcRow;  // each a duplicate of row 2
+  Write(csv_, csv);
+  const ToolRun run = Tool({"import-csv", csv_, data_});
+  EXPECT_EQ(run.code, kExitFailure);
+  std::vector<std::string> lines;
+  std::istringstream in(run.err);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::string prefix = "forecast-data import-csv: " + csv_ + ": ";
+  ASSERT_EQ(lines.size(), 102u) << run.err.substr(0, 2000);
+  EXPECT_EQ(lines[99], prefix +
+                           "row 102, column 1 (ticker): duplicate key \"ABC   930326\" "
+                           "(ticker and date first on row 2)");
+  EXPECT_EQ(lines[100], prefix + "149900 more problems not named (the first 100 are)");
+  EXPECT_FALSE(std::filesystem::exists(data_));
+}
+
 TEST_F(CsvCommandTest, AWrongHeaderOrNoRowsIsRefused) {
   const std::vector<std::pair<std::string, std::string>> kCases = {
       {"", "the CSV is empty"},

@@ -1,12 +1,16 @@
-// The data tool's command table and dispatch.
+// The data tool's command table and dispatch. Every message to standard error goes through
+// the tool's MessageStream, and a command that runs out of memory ends with a message and
+// exit status 1 (its temporary files removed as the stack unwinds), never with an abort.
 #include "tools/data_tool.h"
 
+#include <new>
 #include <string_view>
 
 #include "tools/check_command.h"
 #include "tools/csv_commands.h"
 #include "tools/dump_command.h"
 #include "tools/load_command.h"
+#include "tools/message_text.h"
 #include "tools/report_command.h"
 #include "tools/sample_command.h"
 #include "tools/stats_command.h"
@@ -54,9 +58,7 @@ void WriteHelp(std::ostream& out) {
       << "Exit status: 0 success, 1 failure, 2 usage error.\n";
 }
 
-}  // namespace
-
-int RunDataTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int Dispatch(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return UsageError(err, "", "no command given", kToolUsage);
   const std::string& first = args[0];
   if (first == "--help" || first == "-h") {
@@ -72,6 +74,22 @@ int RunDataTool(std::span<const std::string> args, std::ostream& out, std::ostre
     if (first == command.name) return command.run(args.subspan(1), out, err);
   }
   return UsageError(err, "", "unknown command " + first, kToolUsage);
+}
+
+}  // namespace
+
+int RunDataTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  try {
+    MessageStream messages(err);
+    const int code = Dispatch(args, out, messages);
+    messages.Finish();
+    return code;
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << kToolName << ": out of memory\n";
+    err.flush();
+    return kExitFailure;
+  }
 }
 
 }  // namespace velt::tool

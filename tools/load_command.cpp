@@ -4,10 +4,11 @@
 
 #include <map>
 #include <string_view>
-#include <vector>
 
 #include "platform/record_file.h"
 #include "platform/record_file_writer.h"
+#include "tools/message_text.h"
+#include "tools/problem_report.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
@@ -22,20 +23,24 @@ constexpr char kLoadHelp[] =
     "line (LF or CRLF line ends). Every line must be 96 bytes and no key (the first 12\n"
     "bytes: ticker and date) may appear twice. Nothing is written unless every line is\n"
     "good; then DATAFILE is replaced atomically (a temporary file in the same folder,\n"
-    "synced and renamed over it). Each bad line is named by its number on standard error.\n"
+    "synced and renamed over it). Each bad line is named by its number on standard error\n"
+    "(the first 100; the rest are counted). DATAFILE must be a regular file, a symlink to\n"
+    "one (that file is replaced) or not exist yet, and must not be TEXT itself.\n"
     "\n"
     "Exit status: 0 written, 1 bad input or a write failure, 2 usage error.\n";
 
 // The line on which each of `keys` first stands as a record, read again from the text (only
-// when some key came twice, so the keys seen need not be held while loading).
-void FindFirstLines(const std::string& text_path, std::map<std::string, int, std::less<>>* keys) {
+// when some named problem is a duplicate key, so the keys seen need not be held while
+// loading; and only from a regular file: a FIFO cannot be read twice).
+void FindFirstLines(const std::string& text_path,
+                    std::map<std::string, int64_t, std::less<>>* keys) {
   TextLineReader reader;
   std::string error;
-  if (!reader.Open(text_path, &error)) return;
+  if (keys->empty() || !reader.Open(text_path, &error)) return;
   size_t left = keys->size();
   std::string_view line;
   while (left > 0 && reader.Next(&line)) {
-    if (!RecordLineProblem(line).empty()) continue;
+    if (reader.LineTooLong() || !RecordLineProblem(line).empty()) continue;
     const auto found = keys->find(line.substr(0, kTickerKeyLength));
     if (found != keys->end() && found->second == 0) {
       found->second = reader.LineNumber();
@@ -62,55 +67,55 @@ int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::os
     err << kToolName << " load: " << error << '\n';
     return kExitFailure;
   }
+  if (!TargetIsNotInput(reader.Identity(), text_path, data_path, &error)) {
+    err << kToolName << " load: " << data_path << ": " << error << '\n';
+    return kExitFailure;
+  }
   RecordFileWriter writer;
   if (writer.Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
     err << kToolName << " load: " << data_path << ": " << error << '\n';
     return kExitFailure;
   }
-  // Bad lines are gathered (only they are held) and the good ones still written after the
-  // first bad one, so that every later duplicate key is found too.
-  std::vector<LineProblem> problems;
-  std::map<std::string, int, std::less<>> duplicate_keys;  // key: its first line, 0 until found
-  std::vector<size_t> duplicate_problems;                  // indexes into `problems`
+  // Bad lines are counted (only the first ones held) and the good ones still written after
+  // the first bad one, so that every later duplicate key is found too.
+  ProblemReport problems;
   long records = 0;
   std::string_view line;
   while (reader.Next(&line)) {
+    if (reader.LineTooLong()) {
+      problems.Add({reader.LineNumber(), 0, TooLongLineProblem(), {}});
+      continue;
+    }
     if (std::string problem = RecordLineProblem(line); !problem.empty()) {
-      problems.push_back({reader.LineNumber(), std::move(problem)});
+      problems.Add({reader.LineNumber(), 0, std::move(problem), {}});
       continue;
     }
     const RecordFileResult added = writer.Add(line, &error);
     if (added == RecordFileResult::kOk) {
       ++records;
     } else if (added == RecordFileResult::kBadRecord) {  // the length is right: a duplicate
-      const std::string key(line.substr(0, kTickerKeyLength));
-      duplicate_keys.emplace(key, 0);
-      duplicate_problems.push_back(problems.size());
-      problems.push_back({reader.LineNumber(), key});
+      problems.Add({reader.LineNumber(), 0, {}, std::string(line.substr(0, kTickerKeyLength))});
     } else {
       err << kToolName << " load: " << data_path << ": " << error << '\n';
       return kExitFailure;
     }
   }
   if (reader.Failed()) {
-    err << kToolName << " load: cannot read " << text_path << '\n';
+    err << kToolName << " load: " << reader.Error() << '\n';
     return kExitFailure;
   }
-  if (reader.LineNumber() == 0) problems.push_back({0, "no records: the text is empty"});
-  if (!problems.empty()) {
+  if (reader.LineNumber() == 0) problems.Add({0, 0, "no records: the text is empty", {}});
+  if (!problems.Empty()) {
     writer.Abandon();
-    FindFirstLines(text_path, &duplicate_keys);
-    for (size_t index : duplicate_problems) {
-      LineProblem& problem = problems[index];
-      const int first = duplicate_keys.find(problem.message)->second;
-      problem.message = "duplicate key \"" + problem.message + "\" (first on line " +
-                        (first > 0 ? std::to_string(first) : std::string("?")) + ")";
-    }
-    for (const LineProblem& problem : problems) {
-      err << kToolName << " load: " << text_path;
-      if (problem.line > 0) err << ": line " << problem.line;
-      err << ": " << problem.message << '\n';
-    }
+    std::map<std::string, int64_t, std::less<>> first_lines = problems.DuplicateKeys();
+    if (reader.IsRegularFile()) FindFirstLines(text_path, &first_lines);
+    problems.NameDuplicates(first_lines, [](const std::string& key, int64_t first) {
+      return "duplicate key \"" + key + "\" (first on line " +
+             (first > 0 ? std::to_string(first) : std::string("?")) + ")";
+    });
+    problems.Write(
+        err, std::string(kToolName) + " load: " + text_path,
+        [](const InputProblem& problem) { return "line " + std::to_string(problem.line); });
     err << kToolName << " load: " << data_path << " not written\n";
     return kExitFailure;
   }
@@ -118,7 +123,8 @@ int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::os
     err << kToolName << " load: " << data_path << ": " << error << '\n';
     return kExitFailure;
   }
-  out << kToolName << " load: " << records << " records written to " << data_path << '\n';
+  out << kToolName << " load: " << records << " records written to " << PrintableText(data_path)
+      << '\n';
   return kExitOk;
 }
 

@@ -120,18 +120,70 @@ TEST_F(LoadTest, AWriteThatFailsLeavesNoTemporaryAndTheOldFile) {
   Write(text_, Record("ABC   ", "930326") + "\n");
   ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
   const std::string before = Contents(data_);
-  // A folder where the data file should go: the rename over it fails after the write.
+  // A folder where the data file should go: refused before anything is written.
   const std::string folder_target = folder_ / "target";
   std::filesystem::create_directory(folder_target);
   std::filesystem::create_directory(folder_target + "/inside");
   const ToolRun run = Tool({"load", text_, folder_target});
   EXPECT_EQ(run.code, kExitFailure);
-  EXPECT_NE(run.err.find("cannot rename"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(folder_target + ": is a folder"), std::string::npos) << run.err;
   EXPECT_EQ(Listing(folder_.Path()),
             (std::set<std::string>{"#_930329.OPT", "issue.txt", "target"}));
   // A folder that does not exist: not even a temporary file can be made.
   EXPECT_EQ(Tool({"load", text_, folder_ / "missing/#_930329.OPT"}).code, kExitFailure);
   EXPECT_EQ(Contents(data_), before);
+}
+
+TEST_F(LoadTest, ALineFarTooLongIsNamedAndThenSkipped) {
+  const std::string good = Record("ABC   ", "930326");
+  // A 3 MiB line without a line end inside, then good lines: the long one is named as too
+  // long and the line numbers after it still count true.
+  Write(text_, good + "\n" + std::string(3 << 20, 'x') + "\n" + Record("IBM   ", "930326") + "\n" +
+                   good.substr(0, 10) + "\n" + std::string(5000, 'y'));
+  const ToolRun run = Tool({"load", text_, data_});
+  EXPECT_EQ(run.code, kExitFailure);
+  const std::string prefix = "forecast-data load: " + text_ + ": ";
+  EXPECT_EQ(run.err, prefix +
+                         "line 2: more than 4096 bytes; a record has 96 (the rest of the "
+                         "line is skipped)\n" +
+                         prefix + "line 4: 10 bytes; a record has 96\n" + prefix +
+                         "line 5: more than 4096 bytes; a record has 96 (the rest of the line is "
+                         "skipped)\n"
+                         "forecast-data load: " +
+                         data_ + " not written\n");
+  EXPECT_EQ(Listing(folder_.Path()), std::set<std::string>{"issue.txt"});
+}
+
+TEST_F(LoadTest, ManyProblemsNameTheFirstHundredAndCountTheRest) {
+  struct Case {
+    const char* name;
+    std::string repeated;   // each line after the first good one
+    std::string hundredth;  // the message of the 100th problem (line 101)
+  };
+  const std::string good = Record("ABC   ", "930326");
+  const Case kCases[] = {
+      {"short lines", "short", "line 101: 5 bytes; a record has 96"},
+      // Every later line holds the first one's key: each duplicate is still found.
+      {"duplicate keys", Record("ABC   ", "930326", '7'),
+       "line 101: duplicate key \"ABC   930326\" (first on line 1)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string text = good + "\n";
+    for (int i = 0; i < 250000; ++i) text += c.repeated + "\n";
+    Write(text_, text);
+    const ToolRun run = Tool({"load", text_, data_});
+    EXPECT_EQ(run.code, kExitFailure);
+    std::vector<std::string> lines;
+    std::istringstream in(run.err);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 102u) << run.err.substr(0, 2000);
+    EXPECT_EQ(lines[99], "forecast-data load: " + text_ + ": " + c.hundredth);
+    EXPECT_EQ(lines[100], "forecast-data load: " + text_ +
+                              ": 249900 more problems not named (the first 100 are)");
+    EXPECT_EQ(lines[101], "forecast-data load: " + data_ + " not written");
+    EXPECT_FALSE(std::filesystem::exists(data_));
+  }
 }
 
 TEST_F(LoadTest, MissingTextAndUsageErrors) {

@@ -1,11 +1,14 @@
-// The data tool's entry point: hands its arguments to the dispatch and returns its exit code.
+// The data tool's entry point: makes a write past the file-size limit fail as a full disk
+// does, then hands its arguments to the dispatch and returns its exit code.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/write_target.h"
 #include "tools/data_tool.h"
 
 int main(int argc, char** argv) {
+  velt::TreatFileSizeLimitAsWriteError();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return velt::tool::RunDataTool(args, std::cout, std::cerr);
 }

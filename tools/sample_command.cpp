@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/write_target.h"
+#include "tools/message_text.h"
 #include "tools/sample_issue.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
@@ -55,13 +57,19 @@ int RunSampleCommand(std::span<const std::string> args, std::ostream& out, std::
     options.seed = static_cast<uint64_t>(value);
   }
 
+  // As every writing command: only where nothing stands or a regular file does.
+  WriteTarget target;
+  if (!ResolveWriteTarget(parsed.operands[0], &target, &error)) {
+    err << kToolName << " sample: " << parsed.operands[0] << ": " << error << '\n';
+    return kExitFailure;
+  }
   const std::vector<std::string> records = MakeSampleIssue(options);
-  if (!WriteWholeFile(parsed.operands[0], RecordsText(records), &error)) {
+  if (!WriteWholeFile(target.path, RecordsText(records), &error)) {
     err << kToolName << " sample: " << error << '\n';
     return kExitFailure;
   }
-  out << kToolName << " sample: " << records.size() << " records written to " << parsed.operands[0]
-      << '\n';
+  out << kToolName << " sample: " << records.size() << " records written to "
+      << PrintableText(parsed.operands[0]) << '\n';
   return kExitOk;
 }
 

@@ -13,6 +13,7 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/data_file_reader.h"
+#include "tools/message_text.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
@@ -36,14 +37,16 @@ constexpr size_t kListedTickers = 10;
 
 }  // namespace
 
-int RunStatsCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int RunStatsCommand(std::span<const std::string> args, std::ostream& raw_out, std::ostream& err) {
   constexpr char kName[] = "stats";
   ParsedArgs parsed;
   int exit_code = kExitOk;
-  if (!ParseCommand(args, {kName, kStatsUsage, kStatsHelp, 1, 1, "DATAFILE"}, &parsed, out, err,
+  if (!ParseCommand(args, {kName, kStatsUsage, kStatsHelp, 1, 1, "DATAFILE"}, &parsed, raw_out, err,
                     &exit_code)) {
     return exit_code;
   }
+  // The summary quotes the file's own bytes (dates, tickers): it is a message, not data.
+  MessageStream out(raw_out);
   std::string error;
   const std::string& path = parsed.operands[0];
 

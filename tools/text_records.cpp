@@ -3,8 +3,6 @@
 #include "tools/text_records.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <map>
 
 namespace velt::tool {
@@ -15,37 +13,67 @@ std::string RecordLineProblem(std::string_view bytes) {
          std::to_string(kForecastRecordLength);
 }
 
-bool TextLineReader::Open(const std::string& path, std::string* error) {
-  in_.open(path, std::ios::binary);
-  if (!in_) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+std::string TooLongLineProblem() {
+  return "more than " + std::to_string(kLongestLineKept) + " bytes; a record has " +
+         std::to_string(kForecastRecordLength) + " (the rest of the line is skipped)";
 }
+
+bool TextLineReader::Open(const std::string& path, std::string* error) {
+  return in_.Open(path, error);
+}
+
+namespace {
+constexpr size_t kBlock = 1 << 16;
+}  // namespace
 
 // Moves the bytes not yet given to the front and reads one more block after them.
 bool TextLineReader::Fill() {
-  constexpr size_t kBlock = 1 << 16;
   buffer_.erase(0, start_);
   start_ = 0;
   const size_t kept = buffer_.size();
   buffer_.resize(kept + kBlock);
-  in_.read(buffer_.data() + kept, static_cast<std::streamsize>(kBlock));
-  const auto got = static_cast<size_t>(in_.gcount());
-  buffer_.resize(kept + got);
-  if (in_.bad()) failed_ = true;
+  const long got = in_.Read(buffer_.data() + kept, kBlock, &error_);
+  buffer_.resize(kept + (got > 0 ? static_cast<size_t>(got) : 0));
+  if (got < 0) failed_ = true;
   if (got == 0) at_end_ = true;
   return got > 0;
 }
 
+// Reads past the rest of a line, a block at a time, holding none of it.
+void TextLineReader::SkipRestOfLine() {
+  for (;;) {
+    const size_t end = buffer_.find('\n', start_);
+    if (end != std::string::npos) {
+      start_ = end + 1;
+      return;
+    }
+    start_ = buffer_.size();
+    if (!Fill()) return;
+  }
+}
+
 bool TextLineReader::Next(std::string_view* line) {
   if (failed_) return false;
-  size_t end = buffer_.find('\n', start_);
-  while (end == std::string::npos && !at_end_) {
-    const size_t searched = buffer_.size() - start_;
-    if (!Fill() && failed_) return false;
+  too_long_ = false;
+  size_t searched = 0;  // bytes after start_ known to hold no LF
+  size_t end = std::string::npos;
+  for (;;) {
     end = buffer_.find('\n', start_ + searched);
+    if (end != std::string::npos) break;
+    searched = buffer_.size() - start_;
+    // A record line and its CR are far shorter: keep the start of this one and skip the rest.
+    if (searched > kLongestLineKept + 1) {
+      long_line_.assign(buffer_, start_, kLongestLineKept);
+      start_ += kLongestLineKept;
+      SkipRestOfLine();
+      if (failed_) return false;
+      ++line_;
+      too_long_ = true;
+      *line = long_line_;
+      return true;
+    }
+    if (at_end_) break;
+    if (!Fill() && failed_) return false;
   }
   std::string_view bytes;
   if (end != std::string::npos) {

@@ -2,11 +2,12 @@
 // the data tool loads it and dumps it. Also the record file layout of a forecast file.
 #pragma once
 
-#include <fstream>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/input_file.h"
 #include "platform/record_file.h"
 #include "store/forecast_record.h"
 
@@ -21,7 +22,7 @@ struct TextRecord {
 };
 
 struct LineProblem {
-  int line = 0;  // 0: the text as a whole
+  int64_t line = 0;  // 0: the text as a whole
   std::string message;
 };
 
@@ -35,27 +36,44 @@ bool ReadTextRecords(std::string_view text, std::vector<TextRecord>* records,
 // a record.
 std::string RecordLineProblem(std::string_view bytes);
 
+// The most bytes of one line that a reader keeps: far more than a record line (96 bytes and
+// a CR), so that a longer line is named as too long without being held.
+inline constexpr size_t kLongestLineKept = 4096;
+
+// What is wrong with a line longer than kLongestLineKept.
+std::string TooLongLineProblem();
+
 // A text file's lines one at a time, read a block at a time, by the rules of ReadTextRecords:
 // lines end at LF, a CR before the LF is not part of the line, and a last line without an
-// end counts when it is not empty.
+// end counts when it is not empty. At most a block and kLongestLineKept bytes are held: of a
+// longer line only its first kLongestLineKept bytes are given, with LineTooLong(), and the
+// rest of it is read past.
 class TextLineReader {
  public:
   bool Open(const std::string& path, std::string* error);
   // The next line, valid until the next call; false at the end of the text or when reading
-  // failed (then Failed()).
+  // failed (then Failed() and Error()).
   bool Next(std::string_view* line);
+  bool LineTooLong() const { return too_long_; }  // of the line last given
   bool Failed() const { return failed_; }
-  int LineNumber() const { return line_; }  // of the line last given, 1-based
+  const std::string& Error() const { return error_; }
+  int64_t LineNumber() const { return line_; }  // of the line last given, 1-based
+  const FileIdentity& Identity() const { return in_.Identity(); }
+  bool IsRegularFile() const { return in_.IsRegularFile(); }
 
  private:
   bool Fill();
+  void SkipRestOfLine();
 
-  std::ifstream in_;
+  InputFile in_;
   std::string buffer_;
-  size_t start_ = 0;  // the first byte of buffer_ not yet given
+  std::string long_line_;  // the kept start of the last line when it was too long
+  size_t start_ = 0;       // the first byte of buffer_ not yet given
   bool at_end_ = false;
   bool failed_ = false;
-  int line_ = 0;
+  bool too_long_ = false;
+  std::string error_;
+  int64_t line_ = 0;
 };
 
 // The text of `records`: each followed by "\n".

@@ -90,6 +90,13 @@ bool ParseCommand(std::span<const std::string> args, const CommandForm& form, Pa
   return true;
 }
 
+bool TargetIsNotInput(const FileIdentity& input, const std::string& input_path,
+                      const std::string& target_path, std::string* error) {
+  if (!SameFile(input, IdentityOf(target_path))) return true;
+  *error = "is the same file as the input " + input_path + "; nothing is read or written";
+  return false;
+}
+
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/write_target.h"
+
 namespace velt::tool {
 
 inline constexpr int kExitOk = 0;
@@ -55,6 +57,12 @@ bool ParseCommand(std::span<const std::string> args, const CommandForm& form, Pa
 // Writes "forecast-data COMMAND: MESSAGE" and the usage line to `err`; returns kExitUsage.
 int UsageError(std::ostream& err, std::string_view command, std::string_view message,
                std::string_view usage);
+
+// False, with `error` ("is the same file as the input ..."), when `target_path` names the file
+// `input` (opened from `input_path`), through any path, hard link or symlink: a command never
+// writes over what it reads. Asked once the input is open, before any of it is read.
+bool TargetIsNotInput(const FileIdentity& input, const std::string& input_path,
+                      const std::string& target_path, std::string* error);
 
 // The whole file at `path`; false and `error` when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);

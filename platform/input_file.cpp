@@ -1,0 +1,50 @@
+// The data tool's input files on POSIX: open, fstat for the identity, read(2) in the caller's
+// chunks.
+#include "platform/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace velt {
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool InputFile::Open(const std::string& path, std::string* error) {
+  if (fd_ >= 0) close(fd_);
+  identity_ = {};
+  regular_ = false;
+  path_ = path;
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    *error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat status {};
+  if (fstat(fd_, &status) == 0) {
+    identity_ = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), true};
+    regular_ = S_ISREG(status.st_mode);
+  }
+  return true;
+}
+
+long InputFile::Read(char* into, size_t room, std::string* error) {
+  if (fd_ < 0) {
+    *error = "cannot read " + path_ + ": it is not open";
+    return -1;
+  }
+  for (;;) {
+    const ssize_t got = read(fd_, into, room);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno == EINTR) continue;
+    *error = "cannot read " + path_ + ": " + std::strerror(errno);
+    return -1;
+  }
+}
+
+}  // namespace velt

@@ -1,0 +1,37 @@
+// A file the data tool reads from, read in chunks of the caller's size so that no input is
+// ever held whole, and known by its device and inode so that a command can refuse to write
+// over the very file it reads.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/write_target.h"
+
+namespace velt {
+
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens `path` for reading; false and `error` ("cannot read PATH: reason") when it cannot.
+  bool Open(const std::string& path, std::string* error);
+  // Up to `room` bytes into `into`: their count, 0 at the end, -1 when reading failed (then
+  // `error` says why).
+  long Read(char* into, size_t room, std::string* error);
+  // The open file, as IdentityOf names files.
+  const FileIdentity& Identity() const { return identity_; }
+  // A regular file, which can be opened and read again (a FIFO or a terminal cannot).
+  bool IsRegularFile() const { return regular_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  FileIdentity identity_;
+  bool regular_ = false;
+};
+
+}  // namespace velt

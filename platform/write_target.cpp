@@ -1,0 +1,84 @@
+// The checks of a new file's place: lstat and stat of the target, realpath of a symlink's
+// regular file, and the file-size signal.
+#include "platform/write_target.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace velt {
+
+namespace {
+
+// What a file of mode `mode` is, for a refusal; empty for a regular file.
+std::string KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device node";
+  if (S_ISBLK(mode)) return "a block device node";
+  return "not a regular file";
+}
+
+constexpr char kRefused[] = ", not a regular file; only a regular file is replaced";
+
+}  // namespace
+
+FileIdentity IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return {};
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), true};
+}
+
+bool ResolveWriteTarget(const std::string& path, WriteTarget* target, std::string* detail) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0) {
+    if (errno == ENOENT) {
+      *target = {path, false};
+      return true;
+    }
+    *detail = std::string("cannot be looked at: ") + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISLNK(link.st_mode)) {
+    const std::string kind = KindOf(link.st_mode);
+    if (!kind.empty()) {
+      *detail = "is " + kind + kRefused;
+      return false;
+    }
+    *target = {path, true};
+    return true;
+  }
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0) {
+    *detail = errno == ENOENT
+                  ? std::string("is a symlink to nothing (dangling); it is not followed")
+                  : std::string("is a symlink that cannot be followed: ") + std::strerror(errno);
+    return false;
+  }
+  const std::string kind = KindOf(named.st_mode);
+  if (!kind.empty()) {
+    *detail = "is a symlink to " + kind + kRefused;
+    return false;
+  }
+  // The new file goes where the regular file stands, so the rename stays in its folder.
+  const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
+                                                             &std::free);
+  if (resolved == nullptr) {
+    *detail = std::string("is a symlink that cannot be followed: ") + std::strerror(errno);
+    return false;
+  }
+  *target = {resolved.get(), true};
+  return true;
+}
+
+void TreatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace velt

@@ -1,5 +1,6 @@
-// The input decoder's tables: control bytes, the xterm and VT sequences of the extended keys,
-// and the UTF-8 rules; typed characters become code page 437 through the glyph table.
+// The input decoder's tables: control bytes, the Alt combinations, the xterm and VT sequences
+// of the extended keys, the terminal's own key strings, and the UTF-8 rules; typed characters
+// become code page 437 through the glyph table.
 #include "platform/key_decoder.h"
 
 #include <optional>
@@ -23,9 +24,42 @@ struct ControlRule {
 constexpr ControlRule kControlRules[] = {
     {0x00, DecodedInput::kNothing, 0},  // NUL (Ctrl-Space): code 0 alone is no PC key
     {0x03, DecodedInput::kBreak, 0},    // Ctrl-C: the break key
-    {0x0A, DecodedInput::kKey, 0x0D},   // LF (Ctrl-J, pasted line ends): Enter, like CR
     {0x7F, DecodedInput::kKey, 0x08},   // DEL: what most terminals send for Backspace
 };
+// LF (Ctrl-J) passes as 0Ah, a control key like the others: Enter is CR, which terminals in
+// raw mode send for the Enter key and for each line of a paste.
+
+// The PC's scan code of Alt with each printable ASCII character (its shifted forms give the
+// same key); 0 where the PC keyboard has no such combination.
+constexpr uint8_t AltScan(char c) {
+  constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr uint8_t kRowStarts[] = {0x10, 0x1E, 0x2C};
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (int row = 0; row < 3; ++row) {
+    for (int i = 0; kRows[row][i] != '\0'; ++i) {
+      if (kRows[row][i] == c) return static_cast<uint8_t>(kRowStarts[row] + i);
+    }
+  }
+  struct Other {
+    char plain;
+    char shifted;
+    uint8_t scan;
+  };
+  constexpr Other kOthers[] = {
+      {'1', '!', 0x78},  {'2', '@', 0x79}, {'3', '#', 0x7A},  {'4', '$', 0x7B}, {'5', '%', 0x7C},
+      {'6', '^', 0x7D},  {'7', '&', 0x7E}, {'8', '*', 0x7F},  {'9', '(', 0x80}, {'0', ')', 0x81},
+      {'-', '_', 0x82},  {'=', '+', 0x83}, {'[', '{', 0x1A},  {']', '}', 0x1B}, {';', ':', 0x27},
+      {'\'', '"', 0x28}, {'`', '~', 0x29}, {'\\', '|', 0x2B}, {',', '<', 0x33}, {'.', '>', 0x34},
+      {'/', '?', 0x35},
+  };
+  for (const Other& other : kOthers) {
+    if (c == other.plain || c == other.shifted) return other.scan;
+  }
+  return 0;
+}
+
+// Strings kept from a terminal's entry: at least Esc and one byte, at most this long.
+constexpr size_t kMaxTerminalSequence = 16;
 
 // One row per extended key: the final letter of its CSI and SS3 forms (their parameters only
 // carry modifiers, which are ignored), and the numbers n of its CSI n ~ forms; 0 for none.
@@ -114,6 +148,17 @@ uint8_t LookUpSequence(bool csi, std::string_view parameters, char final_byte) {
 // (40h-7Eh). Any other byte cuts the sequence short; what came before it is dropped.
 DecodeResult DecodeSequence(std::string_view bytes, bool more_may_come) {
   const bool csi = bytes[1] == '[';
+  // The Linux console's function keys: Esc [ [ and a letter, A to E for F1 to F5; any other
+  // byte after Esc [ [ ends an unknown key of that form, dropped whole.
+  if (csi && bytes.size() >= 3 && bytes[2] == '[') {
+    if (bytes.size() == 3) return more_may_come ? NeedMore() : Dropped(3);
+    const char letter = bytes[3];
+    if (letter >= 'A' && letter <= 'E') {
+      return Found(4, DecodedInput::kKey,
+                   KeyEvent{0, static_cast<uint8_t>(scan::kF1 + (letter - 'A'))});
+    }
+    return Dropped(4);
+  }
   for (size_t i = 2; i < bytes.size(); ++i) {
     const auto byte = static_cast<uint8_t>(bytes[i]);
     if (byte >= 0x40 && byte <= 0x7E) {
@@ -169,15 +214,56 @@ DecodeResult DecodeUtf8(std::string_view bytes, bool more_may_come) {
   return Character(rule->length, code);
 }
 
+// Esc and the byte after it that is neither [ nor O: Alt with a printable character, or Esc.
+DecodeResult DecodeEscape(std::string_view bytes) {
+  const char next = bytes[1];
+  if (next == ' ') return Character(2, ' ');  // Alt with Space is a blank on the PC
+  if (next > ' ' && next < 0x7F) {
+    const uint8_t scan = AltScan(next);
+    return scan != 0 ? Found(2, DecodedInput::kKey, KeyEvent{0, scan}) : Dropped(2);
+  }
+  return Character(1, kEscape);  // Esc, then whatever follows it on its own
+}
+
 }  // namespace
 
-DecodeResult DecodeKey(std::string_view bytes, bool more_may_come) {
+void KeySequences::Add(std::string_view bytes, uint8_t scan) {
+  if (bytes.size() < 2 || bytes.size() > kMaxTerminalSequence || bytes[0] != '\x1b') return;
+  for (Entry& entry : entries_) {
+    if (entry.bytes == bytes) return;  // the first key named for a string keeps it
+  }
+  entries_.push_back(Entry{std::string(bytes), scan});
+}
+
+KeySequences::Match KeySequences::Find(std::string_view bytes) const {
+  Match match;
+  for (const Entry& entry : entries_) {
+    if (bytes.size() >= entry.bytes.size()) {
+      if (bytes.substr(0, entry.bytes.size()) == entry.bytes && entry.bytes.size() > match.length) {
+        match.length = entry.bytes.size();
+        match.scan = entry.scan;
+      }
+    } else if (std::string_view(entry.bytes).substr(0, bytes.size()) == bytes) {
+      match.could_grow = true;
+    }
+  }
+  return match;
+}
+
+DecodeResult DecodeKey(std::string_view bytes, bool more_may_come, const KeySequences* terminal) {
   if (bytes.empty()) return NeedMore();
   const auto first = static_cast<uint8_t>(bytes[0]);
   if (first == kEscape) {
+    if (terminal != nullptr) {
+      const KeySequences::Match match = terminal->Find(bytes);
+      if (match.could_grow && more_may_come) return NeedMore();
+      if (match.length != 0) {
+        return Found(match.length, DecodedInput::kKey, KeyEvent{0, match.scan});
+      }
+    }
     if (bytes.size() == 1) return more_may_come ? NeedMore() : Character(1, kEscape);
     if (bytes[1] == '[' || bytes[1] == 'O') return DecodeSequence(bytes, more_may_come);
-    return Character(1, kEscape);  // Esc, then whatever follows it on its own
+    return DecodeEscape(bytes);
   }
   for (const ControlRule& rule : kControlRules) {
     if (first == rule.byte) return Found(1, rule.input, KeyEvent{rule.code, 0});

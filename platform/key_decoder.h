@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -32,19 +34,53 @@ struct DecodeResult {
   KeyEvent key;
 };
 
+// The key strings of the terminal in use, as its terminfo entry gives them, each with the PC
+// scan code of its key. They are looked for before the built-in xterm, VT220 and rxvt forms,
+// so a terminal whose keys send something else (the Linux console's F1 is ESC [ [ A) still
+// gives the PC's codes. Only strings that begin with Esc and are 2 to 16 bytes long are kept.
+class KeySequences {
+ public:
+  void Add(std::string_view bytes, uint8_t scan);
+  size_t Size() const { return entries_.size(); }
+
+  // The longest string that `bytes` begins with (its length and scan code), and whether
+  // `bytes` is the beginning of a longer one.
+  struct Match {
+    size_t length = 0;  // 0: none
+    uint8_t scan = 0;
+    bool could_grow = false;
+  };
+  Match Find(std::string_view bytes) const;
+
+ private:
+  struct Entry {
+    std::string bytes;
+    uint8_t scan;
+  };
+  std::vector<Entry> entries_;
+};
+
 // Decodes the first input in `bytes`. `more_may_come` false says no further byte is on its way
 // now, so a lone Esc is the Esc key and a cut-short sequence is dropped whole. Empty `bytes`
-// give kNeedMore.
-DecodeResult DecodeKey(std::string_view bytes, bool more_may_come);
+// give kNeedMore. `terminal`, when given, holds the terminal's own key strings.
+//
+// An Esc followed in the same burst by a printable character is Alt with that key: the PC's
+// extended key of the Alt combination (a letter in either case, a digit, - = [ ] ; ' ` \ , . /
+// and their shifted forms), a blank for Alt with Space (as the PC gives it), and nothing for a
+// character that has no Alt combination. Esc [ and Esc O begin sequences, not Alt keys.
+DecodeResult DecodeKey(std::string_view bytes, bool more_may_come,
+                       const KeySequences* terminal = nullptr);
 
 // Scan codes of the PC keyboard's extended keys that terminals send.
 namespace scan {
 inline constexpr uint8_t kF1 = 0x3B;
+inline constexpr uint8_t kF5 = 0x3F;
 inline constexpr uint8_t kF10 = 0x44;
 inline constexpr uint8_t kHome = 0x47;
 inline constexpr uint8_t kUp = 0x48;
 inline constexpr uint8_t kPageUp = 0x49;
 inline constexpr uint8_t kLeft = 0x4B;
+inline constexpr uint8_t kKeypadCenter = 0x4C;  // keypad 5 without Num Lock
 inline constexpr uint8_t kRight = 0x4D;
 inline constexpr uint8_t kEnd = 0x4F;
 inline constexpr uint8_t kDown = 0x50;

@@ -31,9 +31,10 @@ void Append(std::string& events, const DecodeResult& result) {
 }
 
 // Decodes what `pending` holds as far as it can; with `final` set, nothing more will come.
-void Drain(std::string& pending, bool final, std::string& events) {
+void Drain(std::string& pending, bool final, std::string& events,
+           const KeySequences* terminal = nullptr) {
   while (!pending.empty()) {
-    DecodeResult result = DecodeKey(pending, !final);
+    DecodeResult result = DecodeKey(pending, !final, terminal);
     if (result.status == DecodeStatus::kNeedMore) {
       ASSERT_FALSE(final) << "kNeedMore although no more bytes come";
       return;
@@ -46,23 +47,23 @@ void Drain(std::string& pending, bool final, std::string& events) {
 }
 
 // All bytes at once, then the escape delay.
-std::string DecodeWhole(std::string_view input) {
+std::string DecodeWhole(std::string_view input, const KeySequences* terminal = nullptr) {
   std::string pending(input);
   std::string events;
-  Drain(pending, false, events);
-  Drain(pending, true, events);
+  Drain(pending, false, events, terminal);
+  Drain(pending, true, events, terminal);
   return events;
 }
 
 // One byte at a time as a slow line would bring them, then the escape delay.
-std::string DecodeByteByByte(std::string_view input) {
+std::string DecodeByteByByte(std::string_view input, const KeySequences* terminal = nullptr) {
   std::string pending;
   std::string events;
   for (char c : input) {
     pending += c;
-    Drain(pending, false, events);
+    Drain(pending, false, events, terminal);
   }
-  Drain(pending, true, events);
+  Drain(pending, true, events, terminal);
   return events;
 }
 
@@ -76,21 +77,36 @@ constexpr TestCase kTestCase[] = {
     // Printable ASCII passes as itself.
     {"a", "61"},
     {"Q!~ ", "51 21 7E 20"},
-    // Control bytes: Backspace (both forms), Enter (CR and LF), Tab, the editing keys.
+    // Control bytes: Backspace (both forms), Enter (CR), Tab, the editing keys. LF (Ctrl-J)
+    // is a control key of its own, not Enter.
     {"\x7f", "08"},
     {"\x08", "08"},
     {"\r", "0D"},
-    {"\n", "0D"},
+    {"\n", "0A"},
+    {"q\n", "71 0A"},
     {"\t", "09"},
     {"\x01\x04\x06\x13\x1a", "01 04 06 13 1A"},
     {"\x1c\x1f", "1C 1F"},
     // Ctrl-C is the break, not a key; NUL gives nothing.
     {"\x03", "BRK"},
     {"a\x03" "b", "61 BRK 62"},
-    // Esc alone, Esc before other text, two Escs.
+    // Esc alone, two Escs, Esc before a control key or a character beyond ASCII.
     {"\x1b", "1B"},
-    {"\x1bx", "1B 78"},
     {"\x1b\x1b", "1B 1B"},
+    {"\x1b\r", "1B 0D"},
+    {"\x1b\xc3\xa4", "1B 84"},
+    // Esc and a printable character in one burst: Alt with that key, the PC's extended key.
+    {"\x1bx", "00+2D"},
+    {"ab\x1b" "c", "61 62 00+2E"},
+    {"\x1b" "C", "00+2E"},                            // Alt-Shift-C is Alt-C
+    {"\x1bq\x1bp\x1b" "a\x1bl\x1bz\x1bm", "00+10 00+19 00+1E 00+26 00+2C 00+32"},
+    {"\x1b" "1\x1b" "0\x1b-\x1b=", "00+78 00+81 00+82 00+83"},
+    {"\x1b!\x1b)\x1b+", "00+78 00+81 00+83"},       // shifted forms: the same keys
+    {"\x1b]\x1b;\x1b'\x1b`\x1b\\\x1b,\x1b.\x1b/", "00+1B 00+27 00+28 00+29 00+2B 00+33 00+34 00+35"},
+    {"\x1b ", "20"},                                 // Alt-Space is a blank, as on the PC
+    // The Linux console's F1 to F5; another key of that form is dropped whole.
+    {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", "00+3B 00+3C 00+3D 00+3E 00+3F"},
+    {"\x1b[[Zx", "78"},
     // Cursor keys in CSI and SS3 form, modifiers ignored.
     {"\x1b[A", "00+48"},
     {"\x1b[B", "00+50"},
@@ -203,8 +219,9 @@ struct CutShort {
 };
 
 constexpr CutShort kCutShort[] = {
-    {"\x1b", "1B"},  {"\x1b[", ""},    {"\x1bO", ""}, {"\x1b[1", ""},   {"\x1b[1;5", ""},
-    {"\x1b[24", ""}, {"\x1b[200", ""}, {"\xc3", ""},  {"\xe2\x94", ""}, {"\xf0\x9f\x98", ""},
+    {"\x1b", "1B"},   {"\x1b[", ""},    {"\x1bO", ""},        {"\x1b[1", ""},
+    {"\x1b[1;5", ""}, {"\x1b[[", ""},   {"\x1b[24", ""},      {"\x1b[200", ""},
+    {"\xc3", ""},     {"\xe2\x94", ""}, {"\xf0\x9f\x98", ""},
 };
 
 TEST(DecodeKey, CutShortInputWaitsThenGivesNoStrayKeys) {
@@ -226,16 +243,48 @@ TEST(DecodeKey, LongPasteArrivesWhole) {
   std::string text;
   std::string expected;
   for (int i = 0; i < 4000; ++i) {
-    const char c = (i % 61 == 60) ? '\n' : static_cast<char>('!' + i % 90);
+    const char c = (i % 61 == 60) ? '\r' : static_cast<char>('!' + i % 90);  // CR ends a line
     text += c;
     char code[4];
-    std::snprintf(code, sizeof code, "%02X", c == '\n' ? 0x0D : static_cast<unsigned char>(c));
+    std::snprintf(code, sizeof code, "%02X", static_cast<unsigned char>(c));
     if (!expected.empty()) expected += ' ';
     expected += code;
   }
   text += "\xc3\xa4";
   expected += " 84";
   EXPECT_EQ(DecodeWhole("\x1b[200~" + text + "\x1b[201~"), expected);
+}
+
+// The terminal's own key strings, as terminfo gives them, come before the built-in forms: a
+// terminal whose keys send something else still gives the PC's codes, a string that is the
+// start of one waits for the rest, and what is in neither is dropped whole.
+TEST(DecodeKey, TheTerminalsOwnKeyStringsGiveThePcCodes) {
+  KeySequences terminal;
+  terminal.Add("\x1b[G", scan::kKeypadCenter);  // the Linux console's keypad 5
+  terminal.Add("\x1b[[A", scan::kF1);
+  terminal.Add("\x1b[25~", 0x54);         // a made-up key with a scan code of its own
+  terminal.Add("\x1b[11;9~", scan::kF5);  // a longer string that shares a beginning
+  terminal.Add("x", scan::kF1);           // not an escape sequence: not kept
+  terminal.Add("", scan::kF1);
+  EXPECT_EQ(terminal.Size(), 4u);
+  const TestCase kCases[] = {
+      {"\x1b[G", "00+4C"},
+      {"\x1b[[A", "00+3B"},
+      {"\x1b[25~a", "00+54 61"},
+      {"\x1b[11;9~", "00+3F"},
+      {"\x1b[11~", "00+3B"},  // the built-in rxvt form still works
+      {"\x1b[A\x1bx", "00+48 00+2D"},
+      {"\x1b[99~b", "62"},
+      {"x", "78"},
+  };
+  for (const TestCase& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string_view(c.input)));
+    EXPECT_EQ(DecodeWhole(c.input, &terminal), c.events);
+    EXPECT_EQ(DecodeByteByByte(c.input, &terminal), c.events);
+  }
+  EXPECT_EQ(DecodeKey("\x1b[11;", true, &terminal).status, DecodeStatus::kNeedMore);
+  EXPECT_EQ(DecodeKey("\x1b", true, &terminal).status, DecodeStatus::kNeedMore);
+  EXPECT_EQ(DecodeWhole("\x1b", &terminal), "1B");
 }
 
 }  // namespace

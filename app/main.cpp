@@ -56,7 +56,7 @@ int main() {
                           console.Flush();
                           display->HandOver();
                         },
-                        [&display] { display->TakeBack(); });
+                        [&display] { display->TakeBack(); }, PosixProcessHost::Foreground::kGive);
   CommandLauncher launcher(host);
   ForecastStore store(vector, launcher, console, std::string(settings::kSupportPhone));
   MainDriver driver(console, store, launcher, hooks);

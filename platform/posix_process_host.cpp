@@ -1,21 +1,25 @@
 // The POSIX process host: runs an outside program with posix_spawn under the name exactly as
-// given, feeds it /dev/null, collects the tail of its output through one pipe while it runs,
-// waits for it, and builds the DOS-style environment block from environ.
+// given in a process group of its own, feeds it /dev/null, collects the tail of its output
+// through one pipe while it runs, ends it when it stops or when this program must end, reaps
+// it, and builds the DOS-style environment block from environ.
 #include "platform/posix_process_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <vector>
+
+#include "platform/signal_rules.h"
 
 namespace velt {
 namespace {
@@ -70,40 +74,132 @@ bool ReadSome(int fd, OutputTail& tail) {
   }
 }
 
-// Collects the output of child `pid` until it has ended. The child's end, not the pipe's
-// end, stops the collection: a process it left running in the background may hold the pipe
-// open for long after. Without a process descriptor it reads to the pipe's end instead.
-void CollectOutput(pid_t pid, int fd, OutputTail& tail) {
-  // By system call: the C library's own declaration lacks C linkage in some versions.
-  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd < 0) {
-    while (ReadSome(fd, tail)) {
-    }
-    return;
+// Takes what the pipe still holds without waiting for more.
+void DrainOutput(int fd, OutputTail& tail) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  while (ReadSome(fd, tail)) {
+    pollfd again{fd, POLLIN, 0};
+    if (poll(&again, 1, 0) <= 0) break;
   }
-  std::array<pollfd, 2> watch{{{fd, POLLIN, 0}, {pidfd, POLLIN, 0}}};
+}
+
+// The terminal whose foreground a program that runs gets: this program's controlling
+// terminal while this program's process group is its foreground, else -1.
+int ForegroundTerminal() {
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (tcgetpgrp(fd) != getpgrp()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Makes this program's process group the foreground of `fd` again. It is a background group
+// until then, so SIGTTOU is held off for the call.
+void TakeForegroundBack(int fd) {
+  sigset_t ttou;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &ttou, &before);
+  tcsetpgrp(fd, getpgrp());
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// How a run ended.
+enum class RunEnd {
+  kEnded,    // by itself
+  kStopped,  // it stopped itself and was ended
+  kCut,      // this program is ending: the run was ended
+};
+
+// Collects the output of child `pid` (the leader of its own process group) until it has
+// ended, and leaves it unreaped. The child's end, not the pipe's end, stops the collection:
+// a process it left running in the background may hold the pipe open for long after. A child
+// that stops is killed with its group; when an end signal is recorded (or the terminal `tty`
+// hangs up, which counts as SIGHUP) the group gets SIGTERM and, after the grace, SIGKILL.
+// The recorded signals and SIGCHLD are blocked by the caller; `wait_mask` lets them in.
+RunEnd CollectOutput(pid_t pid, int fd, int tty, const sigset_t& wait_mask, OutputTail& tail) {
+  using Clock = std::chrono::steady_clock;
+  RunEnd run_end = RunEnd::kEnded;
+  bool output_open = true;
+  bool ending = false;  // SIGTERM sent, SIGKILL due at `deadline`
+  bool killed = false;
+  Clock::time_point deadline;
   for (;;) {
-    if (poll(watch.data(), watch.size(), -1) < 0) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0) {
       if (errno == EINTR) continue;
-      break;
+      break;  // no such child: nothing left to wait for
     }
-    if (watch[0].revents != 0 && !ReadSome(fd, tail)) break;
-    if (watch[1].revents != 0) {
-      // Ended: take what it left in the pipe without waiting for more.
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      while (ReadSome(fd, tail)) {
-        pollfd again{fd, POLLIN, 0};
-        if (poll(&again, 1, 0) <= 0) break;
+    if (info.si_pid == pid) {
+      if (info.si_code == CLD_EXITED || info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+        break;
+      if (!killed) {  // stopped: it will not go on by itself
+        kill(-pid, SIGKILL);
+        kill(-pid, SIGCONT);
+        killed = true;
+        if (run_end == RunEnd::kEnded) run_end = RunEnd::kStopped;
       }
-      break;
+    }
+    if (!ending && !killed && PendingEndSignal() != 0) {
+      kill(-pid, SIGTERM);
+      kill(-pid, SIGCONT);  // a stopped member would not see the SIGTERM
+      ending = true;
+      run_end = RunEnd::kCut;
+      deadline = Clock::now() + std::chrono::milliseconds(PosixProcessHost::kEndGraceMs);
+    }
+    timespec timeout{};
+    timespec* wait_for = nullptr;
+    if (ending && !killed) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        kill(-pid, SIGKILL);
+        killed = true;
+        continue;
+      }
+      timeout.tv_sec = static_cast<time_t>(left / 1000000000);
+      timeout.tv_nsec = static_cast<long>(left % 1000000000);
+      wait_for = &timeout;
+    }
+    std::array<pollfd, 2> watch{};
+    nfds_t count = 0;
+    if (output_open) watch[count++] = {fd, POLLIN, 0};
+    const nfds_t tty_index = count;
+    if (tty >= 0) watch[count++] = {tty, 0, 0};  // only its hang-up is looked at
+    if (ppoll(watch.data(), count, wait_for, &wait_mask) <= 0) continue;
+    if (output_open && watch[0].revents != 0 && !ReadSome(fd, tail)) output_open = false;
+    if (tty >= 0 && (watch[tty_index].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      tty = -1;
+      if (PendingEndSignal() == 0) raise(SIGHUP);  // let in and recorded at the next wait
     }
   }
-  close(pidfd);
+  // What is left of its group goes with it; the leader is not reaped yet, so the group's
+  // number cannot have been taken by another.
+  if (ending || killed) kill(-pid, SIGKILL);
+  if (output_open) DrainOutput(fd, tail);
+  // An end that came as the program stopped or ended: this program goes too.
+  return PendingEndSignal() != 0 ? RunEnd::kCut : run_end;
 }
 
 void WaitFor(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Drops a break sent to this program after the run's last wait: it was the run's.
+void DropPendingBreak() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  if (sigpending(&pending) != 0 || sigismember(&pending, SIGINT) != 1) return;
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  const timespec now{};
+  while (sigtimedwait(&interrupt, nullptr, &now) < 0 && errno == EINTR) {
   }
 }
 
@@ -160,10 +256,11 @@ uint16_t LoaderErrorCode(int error_number) {
 }
 
 PosixProcessHost::PosixProcessHost(OutputSink output, std::function<void()> hand_over,
-                                   std::function<void()> take_back)
+                                   std::function<void()> take_back, Foreground foreground)
     : output_(std::move(output)),
       hand_over_(std::move(hand_over)),
-      take_back_(std::move(take_back)) {}
+      take_back_(std::move(take_back)),
+      foreground_(foreground) {}
 
 bool PosixProcessHost::ResizeBlock(uint16_t paragraphs) {
   block_paragraphs_ = paragraphs;
@@ -206,19 +303,39 @@ uint16_t PosixProcessHost::LoadAndExecute(std::string_view program, std::string_
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  // The recorded signals and SIGCHLD are let in only while the run waits, from the spawn on.
+  sigset_t blocked = RecordedSignals();
+  sigaddset(&blocked, SIGCHLD);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &blocked, &before);
+  if (PendingEndSignal() != 0) {  // this program is ending: nothing more is started
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return kRunCut;
+  }
+  const uint16_t code = Spawn(path, argv.data(), before);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return code;
+}
+
+uint16_t PosixProcessHost::Spawn(const std::string& path, char* const* argv,
+                                 const sigset_t& wait_mask) {
   std::array<int, 2> pipe_fds{};
   if (pipe2(pipe_fds.data(), O_CLOEXEC) != 0) return LoaderErrorCode(errno);
   const int read_fd = pipe_fds[0];
   const int write_fd = pipe_fds[1];
+  const int tty = foreground_ == Foreground::kGive ? ForegroundTerminal() : -1;
 
-  // Standard output and error into the pipe first, then standard input from /dev/null, so
-  // that a pipe end that happens to be descriptor 0, 1 or 2 is copied before it is replaced.
+  // The terminal's foreground first, while the descriptor is surely its own; standard output
+  // and error into the pipe next, then standard input from /dev/null, so that a pipe end
+  // that happens to be descriptor 0, 1 or 2 is copied before it is replaced.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (tty >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions, tty);
   posix_spawn_file_actions_adddup2(&actions, write_fd, 1);
   posix_spawn_file_actions_adddup2(&actions, write_fd, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
+  // Its own process group, so that it can be ended whole and its keys reach it alone.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t all;
@@ -229,27 +346,42 @@ uint16_t PosixProcessHost::LoadAndExecute(std::string_view program, std::string_
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   pid_t pid = 0;
   // glibc reports a failed exec of the child as the result of posix_spawn itself.
-  const int spawn_error =
-      posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawn_error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(write_fd);
   if (spawn_error != 0) {
     close(read_fd);
+    if (tty >= 0) {  // the child may have taken the foreground before its exec failed
+      TakeForegroundBack(tty);
+      close(tty);
+    }
     return LoaderErrorCode(spawn_error);
   }
 
   OutputTail tail(kOutputTail);
-  CollectOutput(pid, read_fd, tail);
+  RunEnd run_end = RunEnd::kEnded;
+  {
+    ChildRunSignals run_signals(pid);
+    run_end = CollectOutput(pid, read_fd, tty, wait_mask, tail);
+    WaitFor(pid);
+    DropPendingBreak();
+  }
   close(read_fd);
-  WaitFor(pid);
+  if (tty >= 0) {
+    TakeForegroundBack(tty);
+    close(tty);
+  }
+  if (run_end == RunEnd::kCut) return kRunCut;  // this program ends: the output is not shown
   const std::string output = tail.Take();
   if (output_ && !output.empty()) output_(output);
-  return 0;
+  return run_end == RunEnd::kEnded ? 0 : kRunCut;
 }
 
 std::string_view PosixProcessHost::EnvironmentBlock() {

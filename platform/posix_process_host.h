@@ -1,8 +1,12 @@
 // The process host of the real program on POSIX systems. There is no DOS memory block to
 // hand back, so its memory figures make the launcher skip every save and shrink and go
 // straight to the load; the load runs the program named exactly as given with posix_spawn
-// (no path search, no added extension, no shell) and maps failures to DOS loader codes.
+// (no path search, no added extension, no shell) in a process group of its own, maps
+// failures to DOS loader codes, and never lets a program that stops or never ends hold
+// this one.
 #pragma once
+
+#include <signal.h>
 
 #include <cstdint>
 #include <functional>
@@ -26,9 +30,20 @@ class PosixProcessHost : public ProcessHost {
   // The most output kept of one run: the last 64 KiB, from the start of a line.
   static constexpr size_t kOutputTail = 64 * 1024;
 
+  // The loader code of a run that had to be ended: the program stopped itself, or an end
+  // signal came for this program while it ran (or before it started).
+  static constexpr uint16_t kRunCut = 31;
+
+  // How long a program gets to end after SIGTERM, when this program ends, before SIGKILL.
+  static constexpr int kEndGraceMs = 500;
+
+  // Whether a program that runs gets the terminal's foreground (the keys, Ctrl-C and Ctrl-Z
+  // among them) for the length of its run, when this program's process group has it.
+  enum class Foreground { kKeep, kGive };
+
   // `hand_over` and `take_back` run around every program (the terminal's hand-over).
   PosixProcessHost(OutputSink output, std::function<void()> hand_over,
-                   std::function<void()> take_back);
+                   std::function<void()> take_back, Foreground foreground = Foreground::kKeep);
 
   // Memory: a block whose heap keeps no free-block table (the region is empty, so nothing
   // is saved) and whose used top is one paragraph below the heap's end (nothing to hand
@@ -51,9 +66,17 @@ class PosixProcessHost : public ProcessHost {
   // Runs `program` ("./NAME" for a name without a slash: the current folder only) with the
   // parameter line split at blanks into arguments, argv[0] the name as given, the process
   // environment, default signal handling, standard input from /dev/null and standard output
-  // and error captured for the sink. Returns 0 when it ran (its exit status is not kept),
-  // else the loader code: 2 for an empty name or a missing file, 3 for a missing folder,
-  // 5 for a directory or a file without the run bit, 11 for a file that is no program.
+  // and error captured for the sink, in a process group of its own (given the terminal's
+  // foreground with kGive). Returns 0 when it ran (its exit status is not kept), else the
+  // loader code: 2 for an empty name or a missing file, 3 for a missing folder, 5 for a
+  // directory or a file without the run bit, 11 for a file that is no program.
+  //
+  // While it runs, the break this program receives goes on to its group (signal_rules.h). If
+  // it stops, its group is killed and reaped, and the run returns kRunCut with its output
+  // shown. If an end signal is recorded (or the terminal hangs up, recorded as SIGHUP), its
+  // group gets SIGTERM, then SIGKILL after kEndGraceMs, and the run returns kRunCut without
+  // showing the output; the end signal stays recorded for the display to act on. Nothing of
+  // a run that had to be ended is left running or stopped.
   uint16_t LoadAndExecute(std::string_view program, std::string_view parameters) override;
 
   // The process environment (environ) as NAME=value entries each ended by a zero byte, an
@@ -62,12 +85,15 @@ class PosixProcessHost : public ProcessHost {
   std::string_view EnvironmentBlock() override;
 
  private:
+  uint16_t Spawn(const std::string& path, char* const* argv, const sigset_t& wait_mask);
+
   static constexpr uint32_t kHeapEnd = 0xA0000;
   static constexpr uint16_t kBlockParagraphs = 0x9000;
 
   OutputSink output_;
   std::function<void()> hand_over_;
   std::function<void()> take_back_;
+  Foreground foreground_;
   uint16_t block_paragraphs_ = kBlockParagraphs;
   std::string environment_;
 };

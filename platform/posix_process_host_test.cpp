@@ -1,7 +1,8 @@
 // Tests of the POSIX process host: programs in a temporary folder run by exact name with
 // their arguments, their output captured for the sink, the loader codes of every failure,
-// an empty standard input, long output, the signal state and environment a child gets, and
-// the environment block.
+// an empty standard input, long output, the signal state and environment a child gets, a
+// child that stops itself, an end signal or a break for this program during a run, and the
+// environment block.
 #include "platform/posix_process_host.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/signal_rules.h"
 
 namespace velt {
 namespace {
@@ -217,6 +222,154 @@ TEST_F(PosixProcessHostTest, ProbeGetsItsNameEnvironmentAndDefaultSignals) {
   // Signals 1 to 31; the C library keeps two real-time signals of its own above them.
   EXPECT_EQ(ignored & 0x7FFFFFFFu, 0u);
   EXPECT_EQ(mark, "passed on");
+}
+
+// The state letter of process `pid` in /proc (R, S, T, Z, ...), or 0 when there is none.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return 0;
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+// Gone, or only a zombie waiting for its new parent: neither running nor stopped. A killed
+// process may take a moment to die, so this waits up to ten seconds for it.
+bool Ended(pid_t pid) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    const char state = ProcessState(pid);
+    if (state == 0 || state == 'Z' || state == 'X') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+pid_t ReadPid(const fs::path& path) {
+  const std::string text = ReadFile(path);
+  return text.empty() ? 0 : static_cast<pid_t>(std::stol(text));
+}
+
+// A program that stops itself is ended and reaped; the run is a failure and what it wrote
+// before is shown. Its standard streams closed or not, by SIGSTOP or SIGTSTP.
+TEST_F(PosixProcessHostTest, AProgramThatStopsItselfIsEndedAndFails) {
+  const struct {
+    const char* name;
+    const char* body;
+    const char* shown;
+  } kCases[] = {
+      {"sigstop", "echo before; kill -STOP $$; echo after", "before\n"},
+      {"sigtstp", "echo before; kill -TSTP $$; echo after", "before\n"},
+      {"closed", "exec >/dev/null 2>&1; kill -STOP $$; echo after", ""},
+      {"grandchild", "sleep 300 & echo $! >sleeper; echo before; kill -STOP $$", "before\n"},
+  };
+  fs::current_path(folder_);
+  for (const auto& row : kCases) {
+    delivered_.clear();
+    fs::remove(folder_ / "pid");
+    fs::remove(folder_ / "sleeper");
+    const fs::path script =
+        Write(row.name, std::string("#!/bin/sh\necho $$ >pid\n") + row.body + "\n");
+    EXPECT_EQ(Run(script.string(), ""), PosixProcessHost::kRunCut) << row.name;
+    const std::vector<std::string> shown =
+        *row.shown == '\0' ? std::vector<std::string>{} : std::vector<std::string>{row.shown};
+    EXPECT_EQ(delivered_, shown) << row.name;
+    const pid_t child = ReadPid(folder_ / "pid");
+    ASSERT_GT(child, 0) << row.name;
+    EXPECT_EQ(ProcessState(child), 0) << row.name;  // reaped
+    if (fs::exists(folder_ / "sleeper")) {
+      EXPECT_TRUE(Ended(ReadPid(folder_ / "sleeper"))) << row.name;
+    }
+  }
+}
+
+// Runs with the display's signal handlers in place, as in the viewer.
+class PosixProcessHostSignalTest : public PosixProcessHostTest {
+ protected:
+  void SetUp() override {
+    PosixProcessHostTest::SetUp();
+    recorder_.SaveActions();
+    recorder_.Install();
+  }
+  void TearDown() override {
+    recorder_.Restore();
+    TakeBreakSignal();
+    TakeEndSignal();
+    PosixProcessHostTest::TearDown();
+  }
+  SignalRecorder recorder_;
+};
+
+// An end signal for this program while a program runs (here sent by the program itself)
+// ends the run: SIGTERM to its whole group, SIGKILL after the grace to what ignores it. The
+// run fails, its output is not shown, and the signal is left for the display to end on.
+TEST_F(PosixProcessHostSignalTest, AnEndSignalDuringARunEndsTheRunsGroup) {
+  const struct {
+    const char* name;
+    int signal;
+    const char* before;  // before the signal is sent
+    const char* after;
+  } kCases[] = {
+      {"sleeps", SIGTERM, "", "exec sleep 300"},
+      {"hangs up", SIGHUP, "", "exec sleep 300"},
+      {"quits", SIGQUIT, "", "exec sleep 300"},
+      {"user signal", SIGUSR1, "", "exec sleep 300"},
+      {"ignores TERM", SIGTERM, "trap '' TERM", "while :; do sleep 1; done"},
+      {"stopped", SIGTERM, "", "kill -STOP $$"},
+  };
+  fs::current_path(folder_);
+  for (const auto& row : kCases) {
+    delivered_.clear();
+    const std::string body =
+        std::string("#!/bin/sh\necho $$ >pid\nsleep 300 & echo $! >sleeper\n") + row.before +
+        "\necho output\nkill -" + std::to_string(row.signal) + " $PPID\n" + row.after + "\n";
+    const fs::path script = Write("run", body);
+    EXPECT_EQ(Run(script.string(), ""), PosixProcessHost::kRunCut) << row.name;
+    EXPECT_EQ(PendingEndSignal(), row.signal) << row.name;
+    EXPECT_EQ(TakeEndSignal(), row.signal) << row.name;
+    EXPECT_TRUE(delivered_.empty()) << row.name;
+    EXPECT_EQ(ProcessState(ReadPid(folder_ / "pid")), 0) << row.name;  // ended and reaped
+    EXPECT_TRUE(Ended(ReadPid(folder_ / "sleeper"))) << row.name;
+  }
+}
+
+// An end that came before the run starts nothing.
+TEST_F(PosixProcessHostSignalTest, AnEndSignalBeforeARunStartsNothing) {
+  const fs::path script = Write("marks", "#!/bin/sh\necho ran >\"$(dirname \"$0\")/ran\"\n");
+  raise(SIGTERM);
+  EXPECT_EQ(Run(script.string(), ""), PosixProcessHost::kRunCut);
+  EXPECT_FALSE(fs::exists(folder_ / "ran"));
+  EXPECT_EQ(TakeEndSignal(), SIGTERM);
+}
+
+// A break sent to this program during a run goes to the run's group and is not recorded
+// here; the program decides what it does with it (here: ends the run itself).
+TEST_F(PosixProcessHostSignalTest, ABreakDuringARunBelongsToTheProgram) {
+  fs::current_path(folder_);
+  const fs::path script = Write("breaks",
+                                "#!/bin/sh\n"
+                                "trap 'echo got the break; exit 0' INT\n"
+                                "kill -INT $PPID\n"
+                                "while :; do sleep 1; done\n");
+  EXPECT_EQ(Run(script.string(), ""), 0);
+  EXPECT_EQ(delivered_, std::vector<std::string>{"got the break\n"});
+  EXPECT_FALSE(TakeBreakSignal());
+  raise(SIGINT);  // after the run it is this program's break again
+  EXPECT_TRUE(TakeBreakSignal());
+}
+
+// The program runs in a process group of its own, so that it can be ended whole.
+TEST_F(PosixProcessHostTest, AProgramRunsInAProcessGroupOfItsOwn) {
+  fs::current_path(folder_);
+  const fs::path script = Write("group", "#!/bin/sh\ncut -d ' ' -f 5 /proc/$$/stat\necho $$\n");
+  EXPECT_EQ(Run(script.string(), ""), 0);
+  ASSERT_EQ(delivered_.size(), 1u);
+  std::istringstream lines(delivered_[0]);
+  std::string group;
+  std::string pid;
+  std::getline(lines, group);
+  std::getline(lines, pid);
+  EXPECT_EQ(group, pid);
+  EXPECT_NE(group, std::to_string(getpgrp()));
 }
 
 TEST_F(PosixProcessHostTest, HandOverAndTakeBackCallTheGivenFunctions) {

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <curses.h>
 #include <term.h>  // setupterm; its capability macros (lines, columns, ...) are not used here
@@ -28,33 +30,19 @@
 #include "platform/ascii_glyphs.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/signal_rules.h"
 
 namespace velt {
 
 namespace {
 
-// Set by the signal handlers, read outside them. The one piece of global state: a handler
-// has nowhere else to put what it saw.
-volatile sig_atomic_t g_break_signal = 0;      // SIGINT: the break, as Ctrl-C
-volatile sig_atomic_t g_terminate_signal = 0;  // SIGTERM, SIGHUP, SIGQUIT: its number
-volatile sig_atomic_t g_resize_signal = 0;     // SIGWINCH
-
-void OnSignal(int number) {
-  if (number == SIGINT) {
-    g_break_signal = 1;
-  } else if (number == SIGWINCH) {
-    g_resize_signal = 1;
-  } else {
-    g_terminate_signal = number;
-  }
-}
-
-constexpr std::array<int, 5> kHandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
-
 // The signals that end the program at once (a fault, a mapped file cut short under it, an
 // abort): the terminal is given back in the handler itself, which then lets the signal end
 // the program as it would have.
-constexpr std::array<int, 5> kFatalSignals = {SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGABRT};
+const std::vector<int>& FatalSignals() {
+  static const std::vector<int> numbers = SignalsWithRule(SignalRule::kFault);
+  return numbers;
+}
 
 // What the fatal-signal handler needs, set while the display is open. The modes and the text
 // are written before the handler is installed and not changed while it is.
@@ -179,8 +167,8 @@ struct TerminalDisplay::State {
   int fd = -1;
   SCREEN* screen = nullptr;
   termios saved_modes{};
-  std::array<struct sigaction, kHandledSignals.size()> saved_actions{};
-  std::array<struct sigaction, kFatalSignals.size()> saved_fatal_actions{};
+  SignalRecorder signals;  // the break, the resize, the ends, the ignored
+  std::vector<std::pair<int, struct sigaction>> saved_fatal_actions;
   bool utf8 = true;
   bool active = false;  // curses owns the terminal (not closed, not handed over)
   bool closed = false;
@@ -207,6 +195,7 @@ struct TerminalDisplay::State {
   int term_rows = 0;
   int term_columns = 0;
 
+  void CheckEnd();
   void CheckSignals();
   void InstallFatalHandlers();
   void RemoveFatalHandlers();
@@ -221,18 +210,15 @@ struct TerminalDisplay::State {
   void PumpInput();
 };
 
+void TerminalDisplay::State::CheckEnd() {
+  const int number = TakeEndSignal();
+  if (number != 0) end.End(128 + number);
+}
+
 void TerminalDisplay::State::CheckSignals() {
-  if (g_terminate_signal != 0) {
-    const int number = g_terminate_signal;
-    g_terminate_signal = 0;
-    end.End(128 + number);
-  }
-  if (g_break_signal != 0) {
-    g_break_signal = 0;
-    break_pending = true;
-  }
-  if (g_resize_signal != 0) {
-    g_resize_signal = 0;
+  CheckEnd();
+  if (TakeBreakSignal()) break_pending = true;
+  if (TakeResizeSignal()) {
     if (active) {
       Resize();
       if (have_shown) Draw();
@@ -400,15 +386,17 @@ void TerminalDisplay::State::InstallFatalHandlers() {
   action.sa_handler = OnFatalSignal;
   sigfillset(&action.sa_mask);   // nothing else runs in between
   action.sa_flags = SA_NODEFER;  // the raise at its end takes effect at once
-  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &action, &saved_fatal_actions[i]);
+  saved_fatal_actions.clear();
+  for (int number : FatalSignals()) {
+    struct sigaction saved {};
+    sigaction(number, &action, &saved);
+    saved_fatal_actions.emplace_back(number, saved);
   }
 }
 
 void TerminalDisplay::State::RemoveFatalHandlers() {
-  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &saved_fatal_actions[i], nullptr);
-  }
+  for (const auto& [number, saved] : saved_fatal_actions) sigaction(number, &saved, nullptr);
+  saved_fatal_actions.clear();
   g_fatal_fd = -1;
   g_fatal_curses_active = 0;
 }
@@ -441,9 +429,7 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
 
   // The handlers of before curses (which puts its own in when it finds the defaults): Close
   // puts these back.
-  for (size_t i = 0; i < kHandledSignals.size(); ++i) {
-    sigaction(kHandledSignals[i], nullptr, &state->saved_actions[i]);
-  }
+  state->signals.SaveActions();
   bool delay_set_by_user = false;
   state->escape_delay_ms = EscapeDelayMs(&delay_set_by_user);
   state->screen = newterm(nullptr, state->tty, state->tty);
@@ -480,14 +466,7 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
   state->term_columns = COLS;
   state->active = true;
 
-  g_break_signal = 0;
-  g_terminate_signal = 0;
-  g_resize_signal = 0;
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: a wait for a key wakes up
-  for (int number : kHandledSignals) sigaction(number, &action, nullptr);
+  state->signals.Install();
   state->InstallFatalHandlers();
   return std::unique_ptr<TerminalDisplay>(new TerminalDisplay(std::move(state)));
 }
@@ -508,9 +487,7 @@ bool TerminalDisplay::Show(const TextScreen& screen) {
 
 KeyRead TerminalDisplay::ReadKey(KeyEvent* key) {
   State& s = *state_;
-  sigset_t handled;
-  sigemptyset(&handled);
-  for (int number : kHandledSignals) sigaddset(&handled, number);
+  const sigset_t handled = RecordedSignals();
   for (;;) {
     if (s.closed) return KeyRead::kFailed;
     s.CheckSignals();
@@ -541,7 +518,7 @@ KeyRead TerminalDisplay::ReadKey(KeyEvent* key) {
     // it waits, so none can slip in between and leave the wait asleep.
     sigset_t before;
     sigprocmask(SIG_BLOCK, &handled, &before);
-    if (g_break_signal != 0 || g_terminate_signal != 0 || g_resize_signal != 0) {
+    if (AnySignalRecorded()) {
       sigprocmask(SIG_SETMASK, &before, nullptr);
       continue;
     }
@@ -604,6 +581,7 @@ void TerminalDisplay::HandOver() {
 void TerminalDisplay::TakeBack() {
   State& s = *state_;
   if (s.active || s.closed) return;
+  s.CheckEnd();  // an end that came during the run: the terminal stays as it was handed over
   reset_prog_mode();
   g_fatal_curses_active = 1;
   s.active = true;
@@ -624,9 +602,7 @@ void TerminalDisplay::Close() {
   }
   tcsetattr(s.fd, TCSADRAIN, &s.saved_modes);
   s.RemoveFatalHandlers();
-  for (size_t i = 0; i < kHandledSignals.size(); ++i) {
-    sigaction(kHandledSignals[i], &s.saved_actions[i], nullptr);
-  }
+  s.signals.Restore();
   delscreen(s.screen);
   s.screen = nullptr;
   std::fclose(s.tty);

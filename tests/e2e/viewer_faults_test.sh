@@ -4,86 +4,7 @@
 # broken, noisy or read their input leave the run going and the screen intact; a bad or
 # missing terminal type, redirected standard streams and the C locale; a resize during a
 # report; and a paste of 10,000 characters at the prompt. The data file is never changed.
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh" || exit 1
-
-HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-BUILD_DIR=${VELT_BUILD_DIR:?VELT_BUILD_DIR must name the build folder}
-VIEWER="$BUILD_DIR/veltrocaster"
-DATA_TOOL="$BUILD_DIR/forecast-data"
-W="$TMUX_WORK"
-[ -x "$VIEWER" ] || tmux_fail "no viewer at $VIEWER"
-
-PROMPT=" PLEASE ENTER TICKER SYMBOL, (OR ! TO QUIT):"
-REPORT_ROW="STOCK TICKER SYMBOL: ABC      DATE OF FORECAST (YYMMDD): 930326"
-
-# new_issue NAME: a folder W/NAME holding the issue's data file, made by the data tool.
-new_issue() {
-  mkdir -p "$W/$1"
-  "$DATA_TOOL" load "$HERE/viewer_issue.txt" "$W/$1/#_930329.OPT" >/dev/null ||
-    tmux_fail "the data tool did not load the issue"
-}
-
-# The state of a folder: names, types, modes, sizes, modification times, and file sums.
-folder_state() {
-  (cd "$1" && find . -mindepth 1 -printf '%p %y %m %s %T@\n' | sort &&
-    find . -mindepth 1 -type f -exec sha256sum {} + | sort -k 2)
-}
-
-# run_viewer NAME [NAME=VALUE | -u NAME]...: runs the viewer in W/NAME between two "stty -g" of
-# the pane's terminal; its process id goes to W/NAME.pid, its standard error to W/NAME.err.
-# When it ends, "exit N" is written where it left the cursor, and the pane stays open.
-# PRELUDE, when set, is bash run in the pane's script just before the viewer starts; VIEWER_IO,
-# redirections of the viewer's own standard streams (its input is /dev/null unless given).
-run_viewer() {
-  local name="$1"
-  shift
-  local assignments=""
-  (($#)) && assignments=$(printf ' %q' "$@")
-  folder_state "$W/$name" >"$W/$name.state"
-  tmux_run_script "cd '$W/$name' || exit 99
-stty -g >'$W/$name.before'
-${PRELUDE:-}
-env$assignments $(printf %q "$VIEWER") 2>'$W/$name.err' ${VIEWER_IO:-} &
-echo \$! >'$W/$name.pid'
-wait \$!
-echo \"exit \$?\"
-stty -g >'$W/$name.after'
-exec sleep 1000"
-  [ -n "${PRELUDE:-}" ] || tmux_wait_for_file "$W/$name.pid"
-}
-
-# expect_clean_end NAME CODE: the run ended with CODE, the terminal's modes are those of
-# before, the cursor is shown, the normal screen is back, and the folder is as it was.
-expect_clean_end() {
-  local name="$1" code="$2"
-  tmux_wait_for_text "exit $code"
-  tmux_wait_for_file "$W/$name.after"
-  if ! cmp -s "$W/$name.before" "$W/$name.after"; then
-    echo "before: $(cat "$W/$name.before")" >&2
-    echo "after:  $(cat "$W/$name.after")" >&2
-    tmux_fail "$name: terminal modes not restored"
-  fi
-  tmux_expect_equal "$name: cursor shown" 1 "$(tmux_format '#{cursor_flag}')"
-  tmux_expect_equal "$name: alternate screen" 0 "$(tmux_format '#{alternate_on}')"
-  folder_state "$W/$name" | cmp -s - "$W/$name.state" || tmux_fail "$name: the folder changed"
-}
-
-pass_first_pause() {
-  tmux_wait_for_text "PRESS ANY KEY TO CONTINUE"
-  tmux_send_text " "
-  tmux_wait_for_text "SPECIAL FREE OFFER"
-}
-pass_opening_notices() {
-  pass_first_pause
-  tmux_send_text " "
-  tmux_wait_for_text "$PROMPT"
-}
-ask() {
-  tmux_send_text "$1"
-  tmux_send_keys Enter
-}
-# The visible pane with its rows' trailing blanks kept, each row 80 characters or fewer.
-full_rows() { tmux_cmd capture-pane -p -N -t "$TMUX_TARGET"; }
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh" || exit 1
 
 # --- The reference pictures: the first prompt and the report, in the default setting.
 new_issue reference
@@ -96,7 +17,7 @@ tmux_capture "$W/report.txt"
 ask "!"
 expect_clean_end reference 0
 
-# --- Every end of the run: modes restored and the cursor shown.
+# --- Every end of the run: modes restored and the cursor shown (signals: viewer_signals_test).
 # "!" alone, and a text holding "!" (looked up first, then only the stop).
 for text in "!" " !"; do
   name="quit${#text}"
@@ -119,18 +40,6 @@ for where in 1 2 prompt; do
   tmux_send_keys C-c
   expect_clean_end "$name" 255
   tmux_has_text "^C" || tmux_fail "$name: no ^C"
-done
-# Termination signals at the prompt, SIGHUP as when the terminal window closes.
-for signal in TERM HUP; do
-  name="sig$signal"
-  new_issue "$name"
-  run_viewer "$name"
-  pass_opening_notices
-  kill -s "$signal" "$(cat "$W/$name.pid")"
-  case "$signal" in
-    TERM) expect_clean_end "$name" 143 ;;
-    HUP) expect_clean_end "$name" 129 ;;
-  esac
 done
 # A runtime error: the viewer runs in a background process group with SIGTTIN ignored, so
 # its next read of the terminal fails (EIO) as if the keyboard had gone: runtime error 100.
@@ -167,10 +76,6 @@ btrieve_case() {  # btrieve_case NAME EXPECTED_PROMPT_PICTURE
   tmux_compare "$W/report.txt" "$W/$name.report"
   ask "!"
   expect_clean_end "$name" 0
-}
-script() {  # script NAME BODY: an executable "Btrieve" script in W/NAME
-  printf '#!/bin/sh\n%s\n' "$2" >"$W/$1/Btrieve"
-  chmod 755 "$W/$1/Btrieve"
 }
 new_issue btrieve_folder
 mkdir "$W/btrieve_folder/Btrieve"

@@ -1,0 +1,261 @@
+// Tests of the signal rules: the rule of every signal, checked against what each signal's
+// default action does to a child process; the recording handlers for every break, resize
+// and end signal, the ignored ones, and the actions put back; and the break sent on to an
+// outside program's process group while it runs.
+#include "platform/signal_rules.h"
+
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+namespace velt {
+namespace {
+
+// The C library keeps the numbers between 31 and SIGRTMIN for itself.
+bool IsUsable(int number) { return number <= 31 || number >= SIGRTMIN; }
+
+TEST(RuleOf, NamedSignals) {
+  const std::pair<int, SignalRule> kCases[] = {
+      {SIGINT, SignalRule::kBreak},
+      {SIGWINCH, SignalRule::kResize},
+      // Synchronous faults and the abort.
+      {SIGBUS, SignalRule::kFault},
+      {SIGSEGV, SignalRule::kFault},
+      {SIGFPE, SignalRule::kFault},
+      {SIGILL, SignalRule::kFault},
+      {SIGABRT, SignalRule::kFault},
+      // A failed write reports the error instead.
+      {SIGPIPE, SignalRule::kIgnored},
+      {SIGXFSZ, SignalRule::kIgnored},
+      // Everything else whose default action ends the process.
+      {SIGHUP, SignalRule::kEnd},
+      {SIGQUIT, SignalRule::kEnd},
+      {SIGTERM, SignalRule::kEnd},
+      {SIGUSR1, SignalRule::kEnd},
+      {SIGUSR2, SignalRule::kEnd},
+      {SIGALRM, SignalRule::kEnd},
+      {SIGVTALRM, SignalRule::kEnd},
+      {SIGPROF, SignalRule::kEnd},
+      {SIGIO, SignalRule::kEnd},
+      {SIGPOLL, SignalRule::kEnd},
+      {SIGPWR, SignalRule::kEnd},
+      {SIGXCPU, SignalRule::kEnd},
+      {SIGSYS, SignalRule::kEnd},
+      {SIGTRAP, SignalRule::kEnd},
+      {SIGSTKFLT, SignalRule::kEnd},
+      {SIGRTMIN, SignalRule::kEnd},
+      {SIGRTMIN + 1, SignalRule::kEnd},
+      {SIGRTMAX, SignalRule::kEnd},
+      // Those that cannot be caught, job control, and those ignored by default.
+      {SIGKILL, SignalRule::kLeftAlone},
+      {SIGSTOP, SignalRule::kLeftAlone},
+      {SIGTSTP, SignalRule::kLeftAlone},
+      {SIGTTIN, SignalRule::kLeftAlone},
+      {SIGTTOU, SignalRule::kLeftAlone},
+      {SIGCONT, SignalRule::kLeftAlone},
+      {SIGCHLD, SignalRule::kLeftAlone},
+      {SIGURG, SignalRule::kLeftAlone},
+      // The C library's own, and numbers that are no signal.
+      {SIGRTMIN - 1, SignalRule::kLeftAlone},
+      {0, SignalRule::kLeftAlone},
+      {-1, SignalRule::kLeftAlone},
+      {SIGRTMAX + 1, SignalRule::kLeftAlone},
+  };
+  for (const auto& [number, rule] : kCases) EXPECT_EQ(RuleOf(number), rule) << number;
+}
+
+TEST(SignalsWithRule, ListsEachRuleInOrder) {
+  EXPECT_EQ(SignalsWithRule(SignalRule::kBreak), std::vector<int>{SIGINT});
+  EXPECT_EQ(SignalsWithRule(SignalRule::kIgnored), (std::vector<int>{SIGPIPE, SIGXFSZ}));
+  const std::vector<int> ends = SignalsWithRule(SignalRule::kEnd);
+  EXPECT_EQ(ends.size(), 14u + static_cast<size_t>(SIGRTMAX - SIGRTMIN + 1));
+  EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
+  EXPECT_EQ(ends.back(), SIGRTMAX);
+}
+
+// Whether a child process with the default action of `number` is ended when it raises it
+// (false when it survives it or is stopped by it). No core file is written.
+bool EndsByDefault(int number) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_DUMPABLE, 0);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    sigset_t all;
+    sigemptyset(&all);
+    sigprocmask(SIG_SETMASK, &all, nullptr);
+    raise(number);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == number;
+}
+
+// Every signal that would end the program is caught or ignored: none is left to end it with
+// the terminal still taken, whatever the table above says.
+TEST(RuleOf, EverySignalThatEndsByDefaultHasARule) {
+  for (int number = 1; number <= SIGRTMAX; ++number) {
+    if (!IsUsable(number) || number == SIGKILL) continue;
+    const SignalRule rule = RuleOf(number);
+    const bool handled = rule == SignalRule::kBreak || rule == SignalRule::kEnd ||
+                         rule == SignalRule::kFault || rule == SignalRule::kIgnored;
+    EXPECT_EQ(handled, EndsByDefault(number)) << "signal " << number;
+  }
+}
+
+class SignalRecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recorder_.SaveActions();
+    recorder_.Install();
+  }
+  void TearDown() override {
+    recorder_.Restore();
+    TakeBreakSignal();
+    TakeResizeSignal();
+    TakeEndSignal();
+  }
+  SignalRecorder recorder_;
+};
+
+TEST_F(SignalRecorderTest, RecordsEveryEndSignalByNumber) {
+  for (int number : SignalsWithRule(SignalRule::kEnd)) {
+    raise(number);
+    EXPECT_EQ(PendingEndSignal(), number);
+    EXPECT_TRUE(AnySignalRecorded());
+    EXPECT_EQ(TakeEndSignal(), number);
+    EXPECT_EQ(PendingEndSignal(), 0);
+  }
+  EXPECT_FALSE(AnySignalRecorded());
+}
+
+TEST_F(SignalRecorderTest, RecordsTheBreakAndTheResizeApart) {
+  raise(SIGINT);
+  EXPECT_EQ(PendingEndSignal(), 0);
+  EXPECT_FALSE(TakeResizeSignal());
+  EXPECT_TRUE(TakeBreakSignal());
+  EXPECT_FALSE(TakeBreakSignal());
+  raise(SIGWINCH);
+  EXPECT_FALSE(TakeBreakSignal());
+  EXPECT_TRUE(TakeResizeSignal());
+  EXPECT_FALSE(AnySignalRecorded());
+}
+
+TEST_F(SignalRecorderTest, IgnoresPipeAndFileSize) {
+  raise(SIGPIPE);
+  raise(SIGXFSZ);
+  EXPECT_FALSE(AnySignalRecorded());  // and still here
+}
+
+TEST_F(SignalRecorderTest, InstallForgetsWhatCameBefore) {
+  raise(SIGUSR1);
+  raise(SIGINT);
+  recorder_.Install();
+  EXPECT_FALSE(AnySignalRecorded());
+}
+
+TEST(SignalRecorder, RestorePutsTheFormerActionsBack) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before {};
+  sigaction(SIGUSR2, &ignore, &before);
+  SignalRecorder recorder;
+  recorder.SaveActions();
+  recorder.Install();
+  struct sigaction during {};
+  sigaction(SIGUSR2, nullptr, &during);
+  EXPECT_NE(during.sa_handler, SIG_IGN);
+  recorder.Restore();
+  struct sigaction after {};
+  sigaction(SIGUSR2, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+  sigaction(SIGUSR2, &before, nullptr);
+}
+
+TEST(RecordedSignals, HoldsTheBreakTheResizeAndTheEndsOnly) {
+  const sigset_t set = RecordedSignals();
+  for (int number = 1; number <= SIGRTMAX; ++number) {
+    if (!IsUsable(number)) continue;
+    const SignalRule rule = RuleOf(number);
+    const bool recorded =
+        rule == SignalRule::kBreak || rule == SignalRule::kResize || rule == SignalRule::kEnd;
+    EXPECT_EQ(sigismember(&set, number) == 1, recorded) << number;
+  }
+}
+
+// A child in a process group of its own, waiting for signals with their default actions;
+// it has reset them when this returns.
+pid_t StartGroupLeader() {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    signal(SIGINT, SIG_DFL);  // not the handlers this test installed
+    signal(SIGTERM, SIG_DFL);
+    close(ready[1]);
+    for (;;) pause();
+  }
+  setpgid(pid, pid);  // both sides, so the group exists whichever runs first
+  close(ready[1]);
+  char byte = 0;
+  while (read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  close(ready[0]);  // the end of the pipe: the child has closed its copy
+  return pid;
+}
+
+TEST_F(SignalRecorderTest, ABreakDuringARunGoesToTheRunsGroup) {
+  const pid_t child = StartGroupLeader();
+  {
+    ChildRunSignals run(child);
+    raise(SIGINT);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_FALSE(TakeBreakSignal());
+  // After the run the break is this program's again.
+  raise(SIGINT);
+  EXPECT_TRUE(TakeBreakSignal());
+}
+
+TEST_F(SignalRecorderTest, EndSignalsDuringARunStayThisProgramsAndChildSignalIsCaught) {
+  const pid_t child = StartGroupLeader();
+  {
+    ChildRunSignals run(child);
+    struct sigaction during {};
+    sigaction(SIGCHLD, nullptr, &during);
+    EXPECT_NE(during.sa_handler, SIG_DFL);
+    EXPECT_EQ(during.sa_flags & SA_NOCLDSTOP, 0);
+    raise(SIGTERM);
+  }
+  EXPECT_EQ(TakeEndSignal(), SIGTERM);
+  struct sigaction after {};
+  sigaction(SIGCHLD, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+}  // namespace
+}  // namespace velt

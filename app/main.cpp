@@ -9,6 +9,7 @@
 
 #include "app/main_driver.h"
 #include "app/product_settings.h"
+#include "app/program_output.h"
 #include "platform/exit_hooks.h"
 #include "platform/posix_process_host.h"
 #include "platform/record_engine.h"
@@ -18,22 +19,6 @@
 #include "store/forecast_file.h"
 #include "support/command_launcher.h"
 #include "support/console_writer.h"
-
-namespace {
-
-// What an outside program wrote, put on the screen as the console writes text: each "\n"
-// becomes a line end.
-void WriteChildOutput(velt::ConsoleWriter& console, std::string_view output) {
-  while (!output.empty()) {
-    const size_t end = output.find('\n');
-    console.WriteText(output.substr(0, end), 0);
-    if (end == std::string_view::npos) break;
-    console.EndLine();
-    output.remove_prefix(end + 1);
-  }
-}
-
-}  // namespace
 
 int main() {
   using namespace velt;
@@ -51,12 +36,13 @@ int main() {
   RecordVector vector;
   RecordEngine engine(vector);  // resident from start-up until the Stop operation
   // Around an outside program the terminal is handed over with the latest picture in view.
-  PosixProcessHost host([&console](std::string_view output) { WriteChildOutput(console, output); },
-                        [&console, &display] {
-                          console.Flush();
-                          display->HandOver();
-                        },
-                        [&display] { display->TakeBack(); }, PosixProcessHost::Foreground::kGive);
+  PosixProcessHost host(
+      [&console](std::string_view output) { WriteProgramOutput(console, output); },
+      [&console, &display] {
+        console.Flush();
+        display->HandOver();
+      },
+      [&display] { display->TakeBack(); }, PosixProcessHost::Foreground::kGive);
   CommandLauncher launcher(host);
   ForecastStore store(vector, launcher, console, std::string(settings::kSupportPhone));
   MainDriver driver(console, store, launcher, hooks);

@@ -20,6 +20,7 @@
 #include "bench/alloc_count.h"
 #include "bench/bench_report.h"
 #include "bench/bench_setup.h"
+#include "platform/record_file.h"
 
 namespace velt::bench {
 
@@ -89,6 +90,8 @@ std::vector<long> ParseSizes(const std::string& text) {
 int Main(int argc, char** argv) {
   if (!InstallSqliteAllocationCounter())
     std::fprintf(stderr, "bench: SQLite's allocations not counted\n");
+  // The record engine's process-wide SQLite settings, for its anchors too, before any use.
+  if (!ConfigureRecordFileLibrary()) std::fprintf(stderr, "bench: SQLite settings not made\n");
   BenchConfig config;
   config.build_dir = VELT_BENCH_BUILD_DIR;
   config.anchor_path = VELT_BENCH_ANCHOR;

@@ -1,6 +1,8 @@
 // The anchors' look-ups and the check of any look-up against the truth.
 #include "bench/anchor_lookups.h"
 
+#include "platform/record_file.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,7 +14,7 @@ SqliteLookup::~SqliteLookup() {
 }
 
 bool SqliteLookup::Open(const std::string& path, const char* pragmas, std::string* error) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db_, kRecordFileReadOpenFlags, nullptr) != SQLITE_OK) {
     *error = "cannot open " + path;
     return false;
   }

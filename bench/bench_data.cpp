@@ -183,20 +183,23 @@ bool PrepareDataSet(const std::string& tool_path, const std::string& cache_dir,
   return true;
 }
 
-std::vector<TickerKey> MakeLookupKeys(const RecordTable& table, size_t count, uint32_t seed) {
+std::vector<TickerKey> MakeLookupKeys(const RecordTable& table, uint32_t seed) {
   std::vector<std::array<char, kTickerLength>> tickers;
   for (const TickerKey& key : table.keys) {
     std::array<char, kTickerLength> ticker;
     std::copy_n(key.begin(), kTickerLength, ticker.begin());
     if (tickers.empty() || tickers.back() != ticker) tickers.push_back(ticker);
   }
+  std::vector<std::array<char, kTickerLength>> present = tickers;
   std::mt19937 random(seed);
+  std::shuffle(present.begin(), present.end(), random);
   std::vector<TickerKey> keys;
-  keys.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
+  keys.reserve(present.size() + present.size() / 9 + 1);
+  size_t next = 0;
+  for (size_t i = 0; next < present.size(); ++i) {
     std::array<char, kTickerLength> ticker;
-    if (i % 10 != 9 && !tickers.empty()) {
-      ticker = tickers[std::uniform_int_distribution<size_t>(0, tickers.size() - 1)(random)];
+    if (i % 10 != 9) {
+      ticker = present[next++];
     } else {
       do {  // an absent ticker of 1 to 6 letters
         ticker.fill(' ');

@@ -43,8 +43,9 @@ struct RecordTable {
 
 bool ReadRecordTable(const std::string& text_path, RecordTable* table, std::string* error);
 
-// `count` look-up keys (a ticker and "999999") of random tickers: nine in ten from the file,
-// one in ten absent from it.
-std::vector<TickerKey> MakeLookupKeys(const RecordTable& table, size_t count, uint32_t seed);
+// The look-up keys (a ticker and "999999", as a reader's typed ticker is looked up): every
+// ticker of the file once, in a random order, and after every nine of them one absent from the
+// file. A run longer than the sequence starts it again.
+std::vector<TickerKey> MakeLookupKeys(const RecordTable& table, uint32_t seed);
 
 }  // namespace velt::bench

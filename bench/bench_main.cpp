@@ -3,8 +3,8 @@
 // progress) and prints the one table of figures, anchors and ratios on standard output.
 //
 // Options: --with-10m (adds the 10,000,000-record set), --sizes=1000,100000 (the sets),
-// --repetitions=N, --process-repetitions=N, --cache-dir=DIR, --build-dir=DIR; the --benchmark_*
-// options of Google Benchmark pass through.
+// --repetitions=N, --process-repetitions=N, --session-lookups=N (20,000), --cache-dir=DIR,
+// --build-dir=DIR; the --benchmark_* options of Google Benchmark pass through.
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -20,6 +20,7 @@
 #include "bench/alloc_count.h"
 #include "bench/bench_report.h"
 #include "bench/bench_setup.h"
+#include "platform/record_file.h"
 
 namespace velt::bench {
 
@@ -28,7 +29,6 @@ namespace {
 constexpr int kWeeks = 10;           // weekly records per ticker
 constexpr int kMaxTickers = 200000;  // the sample command's limit; more records take more weeks
 constexpr int kSeed = 1;
-constexpr size_t kLookupKeys = 65536;  // more than the page cache holds the leaves of
 
 // Keeps the medians: the time of each benchmark in microseconds, and each counter.
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -43,7 +43,10 @@ class CollectingReporter : public benchmark::ConsoleReporter {
         results_->SetNote(name, run.error_message);
         continue;
       }
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+      // The median of repetitions; a benchmark run once (a long session) gives its one run.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool only_run = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (!median && !only_run) continue;
       const double per_second = benchmark::GetTimeUnitMultiplier(run.time_unit);
       results_->Set(name, run.GetAdjustedRealTime() / per_second * 1e6);
       for (const auto& [counter, value] : run.counters) {
@@ -87,9 +90,12 @@ std::vector<long> ParseSizes(const std::string& text) {
 int Main(int argc, char** argv) {
   if (!InstallSqliteAllocationCounter())
     std::fprintf(stderr, "bench: SQLite's allocations not counted\n");
+  // The record engine's process-wide SQLite settings, for its anchors too, before any use.
+  if (!ConfigureRecordFileLibrary()) std::fprintf(stderr, "bench: SQLite settings not made\n");
   BenchConfig config;
   config.build_dir = VELT_BENCH_BUILD_DIR;
   config.anchor_path = VELT_BENCH_ANCHOR;
+  config.loop_anchor_path = VELT_BENCH_LOOP_ANCHOR;
   config.go_between = VELT_BENCH_GO_BETWEEN;
   config.sqlite_shell = VELT_BENCH_SQLITE_SHELL;
   config.cache_dir = config.build_dir + "/bench-data";
@@ -108,6 +114,8 @@ int Main(int argc, char** argv) {
       config.repetitions = std::atoi(value.c_str());
     } else if (TakeOption(arg, "--process-repetitions", &value)) {
       config.process_repetitions = std::atoi(value.c_str());
+    } else if (TakeOption(arg, "--session-lookups", &value)) {
+      config.session_lookups = std::atoi(value.c_str());
     } else if (TakeOption(arg, "--cache-dir", &value)) {
       config.cache_dir = value;
     } else if (TakeOption(arg, "--build-dir", &value)) {
@@ -144,13 +152,14 @@ int Main(int argc, char** argv) {
       return 1;
     }
     std::fprintf(stderr, "bench: %ld records in %s\n", data->set.records, data->set.folder.c_str());
-    data->keys = MakeLookupKeys(data->table, kLookupKeys, 7);
+    data->keys = MakeLookupKeys(data->table, 7);
     sets.push_back(data.get());
     owned.push_back(std::move(data));
   }
 
   auto lookups = RegisterLookupBenchmarks(config, sets, &results);
   auto processes = RegisterProcessBenchmarks(config, sets, &results);
+  auto sessions = RegisterSessionBenchmarks(config, sets, &results);
   CollectingReporter reporter(&results);
   reporter.SetOutputStream(&std::cerr);
   reporter.SetErrorStream(&std::cerr);
@@ -171,7 +180,11 @@ int Main(int argc, char** argv) {
     std::printf(" %d tickers x %d weeks = %ld records;", data->set.shape.tickers,
                 data->set.shape.weeks, data->set.records);
   }
-  std::printf("\nLook-ups: %zu random tickers, one in ten absent, cycled.\n\n", kLookupKeys);
+  std::printf(
+      "\nLook-ups: every ticker of the set once in a random order, one in ten keys absent, "
+      "cycled.\nSessions on a pseudo-terminal: %d look-ups each, the viewer's and the curses "
+      "loop's queries taken in turn.\n\n",
+      config.session_lookups);
   std::fputs(
       FormatTable(BuildRows(results, record_counts, config.startup_records, config.load_records))
           .c_str(),

@@ -137,30 +137,46 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
   rows.Absolute("Heap allocations per GetLE through RecordManagerCall, " + Count(largest),
                 "lookup/engine/" + std::to_string(largest) + "#allocs", 1, "", 3, 0);
 
-  // 2. The whole query beside the look-up alone.
+  // 2. The whole query beside the look-up alone (no target: what a reader sees is the time
+  // from Enter to the last byte on the terminal, below).
   for (long n : sizes) {
     const std::string size = std::to_string(n);
     rows.Compare("Whole query, typed line to report drawn, " + Count(n), "query/whole/" + size,
-                 "look-up alone", "lookup/engine/" + size, 1, "us", 3, 1.5);
+                 "look-up alone", "lookup/engine/" + size, 1, "us", 3, 0);
   }
 
-  // 3. Start-up.
+  // 3. On a pseudo-terminal: a long session of queries, and the start.
+  for (long n : sizes) {
+    const std::string session = "session/" + std::to_string(n) + "#";
+    const bool one_million = n >= 1000000;
+    rows.Compare("Enter to the last byte of the report, median, " + Count(n),
+                 session + "viewer_median_us", "curses loop", session + "anchor_median_us",
+                 kMillisecond, "ms", 3, one_million ? 1.10 : 0);
+    rows.Compare("Enter to the last byte of the report, p99, " + Count(n),
+                 session + "viewer_p99_us", "curses loop", session + "anchor_p99_us", kMillisecond,
+                 "ms", 3, one_million ? 1.20 : 0);
+    rows.Compare("  bytes of a report after a prompt, median, " + Count(n),
+                 session + "viewer_bytes", "curses loop", session + "anchor_bytes", 1, "B", 0, 0);
+    rows.Compare("Peak memory after the session's look-ups, " + Count(n),
+                 session + "viewer_peak_kib", "curses loop", session + "anchor_peak_kib", kMebibyte,
+                 "MiB", 1, 0);
+    if (one_million) {
+      rows.Absolute("  the same against its limit, " + Count(n), session + "viewer_peak_kib",
+                    kMebibyte, "MiB", 1, 12);
+    }
+  }
   const std::string startup_at = " (" + Count(startup_records) + " file)";
   rows.Compare("Start-up to first byte" + startup_at, "startup/viewer#first_byte_us",
                "minimal curses", "startup/anchor#first_byte_us", kMillisecond, "ms", 2, 0);
-  rows.Compare("Start-up to full first screen" + startup_at, "startup/viewer#full_us",
-               "minimal curses", "startup/anchor#full_us", kMillisecond, "ms", 2, 1.5);
-  rows.Compare("Bytes of the first screen" + startup_at, "startup/viewer#bytes", "minimal curses",
+  rows.Compare("Start-up to the last byte of the first picture" + startup_at,
+               "startup/viewer#full_us", "minimal curses", "startup/anchor#full_us", kMillisecond,
+               "ms", 2, 1.20);
+  rows.Compare("Bytes of the first picture" + startup_at, "startup/viewer#bytes", "minimal curses",
                "startup/anchor#bytes", 1, "B", 0, 0);
   rows.Absolute("Open plus first look-up" + startup_at, "open_first_lookup/engine", 1, "us", 1,
                 150);
   rows.Compare("  vs bare SQLite open, prepare, look-up" + startup_at, "open_first_lookup/engine",
                "SQLite tuned", "open_first_lookup/sqlite_tuned", 1, "us", 1, 0);
-  for (long n : sizes) {
-    rows.Absolute("Peak memory of a viewer run, " + Count(n),
-                  "run/viewer/" + std::to_string(n) + "#peak_kib", kMebibyte, "MiB", 1,
-                  n >= 10000000 ? 12 : 0);
-  }
 
   // 4. Loading.
   const std::string load_at = ", " + Count(load_records) + " records";
@@ -176,8 +192,6 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
   rows.Absolute("Bytes written for one report screen after a prompt", run + "#report_bytes", 1, "B",
                 0, 2000);
   rows.Absolute("Bytes written for one echoed key", run + "#echo_bytes", 1, "B", 0, 16);
-  rows.Absolute("Enter to full report screen on the terminal, " + Count(largest), run, 1e-3, "ms",
-                3, 0);
   return rows.Take();
 }
 

@@ -13,13 +13,15 @@
 namespace velt::bench {
 
 struct BenchConfig {
-  std::string build_dir;     // build/veltrocaster and build/forecast-data
-  std::string anchor_path;   // the minimal curses program
-  std::string go_between;    // bench_spawn_measured, for peak memory
-  std::string cache_dir;     // cached data sets, under the build folder
-  std::string sqlite_shell;  // the sqlite3 shell
+  std::string build_dir;         // build/veltrocaster and build/forecast-data
+  std::string anchor_path;       // the minimal curses program
+  std::string loop_anchor_path;  // the minimal curses query loop
+  std::string go_between;        // bench_spawn_measured, for peak memory
+  std::string cache_dir;         // cached data sets, under the build folder
+  std::string sqlite_shell;      // the sqlite3 shell
   int repetitions = 5;
   int process_repetitions = 5;
+  int session_lookups = 20000;
   long load_records = 1000000;
   long startup_records = 1000000;
 };
@@ -36,7 +38,14 @@ std::shared_ptr<void> RegisterLookupBenchmarks(const BenchConfig& config,
                                                const std::vector<LoadedSet*>& sets,
                                                Results* results);
 
-// Start-up, peak memory and terminal traffic on a pseudo-terminal, and loading.
+// Long sessions on a pseudo-terminal, one per data set: `session_lookups` queries typed to the
+// viewer and to the minimal curses loop in turn (Enter to the last byte of the report, median
+// and 99th percentile; peak memory after the session).
+std::shared_ptr<void> RegisterSessionBenchmarks(const BenchConfig& config,
+                                                const std::vector<LoadedSet*>& sets,
+                                                Results* results);
+
+// Start-up and terminal traffic on a pseudo-terminal, and loading.
 std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
                                                 const std::vector<LoadedSet*>& sets,
                                                 Results* results);

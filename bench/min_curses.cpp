@@ -1,33 +1,26 @@
 // The start-up anchor: the least a curses program does to show one 80 x 25 text screen. It
-// opens the terminal, draws 24 rows shaped like the viewer's first notice screen (the press row
-// on row 24), shows them at once and waits for one key.
+// opens the terminal, draws the picture it is given (the viewer's first notice screen, as the
+// benchmark read it from the terminal), shows it at once and waits for one key.
+//
+// Usage: bench_min_curses PICTURE CURSOR_ROW CURSOR_COLUMN, the picture's rows joined by line
+// ends (UTF-8) and the cursor's place counted from 1. The locale is read only when the picture
+// holds a character beyond ASCII, which the wide-character library needs it for.
 #include <curses.h>
 
+#include <clocale>
 #include <cstdio>
-#include <string>
+#include <cstdlib>
+#include <string_view>
 
-namespace {
-
-// Widths of rows 1 to 23 of the viewer's first notice screen (0: a blank row).
-constexpr int kRowWidths[] = {0,  79, 79, 79, 79, 0,  78, 77, 75, 75, 0, 78,
-                              77, 77, 76, 77, 74, 76, 74, 76, 77, 70, 51};
-
-constexpr char kPressRow[] =
-    " ********************** PRESS ANY KEY TO CONTINUE **********************.";
-
-std::string Filler(int width) {
-  static const std::string words =
-      "The forecasts are dated and perishable information from sources presumed to be reliable, "
-      "given for information only and without any warranty of any kind. ";
-  std::string text = " ";
-  while (static_cast<int>(text.size()) < width) text += words;
-  text.resize(static_cast<size_t>(width));
-  return text;
-}
-
-}  // namespace
-
-int main() {
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  const std::string_view picture = argv[1];
+  for (char c : picture) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      std::setlocale(LC_CTYPE, "");
+      break;
+    }
+  }
   FILE* tty = std::fopen("/dev/tty", "r+");
   if (tty == nullptr) return 1;
   SCREEN* screen = newterm(nullptr, tty, tty);
@@ -35,14 +28,16 @@ int main() {
   set_term(screen);
   raw();
   noecho();
-  keypad(stdscr, TRUE);
   int row = 0;
-  for (int width : kRowWidths) {
-    if (width > 0) mvaddstr(row, 0, Filler(width).c_str());
+  size_t start = 0;
+  while (start <= picture.size()) {
+    size_t end = picture.find('\n', start);
+    if (end == std::string_view::npos) end = picture.size();
+    if (end > start) mvaddnstr(row, 0, picture.data() + start, static_cast<int>(end - start));
     ++row;
+    start = end + 1;
   }
-  mvaddstr(row, 0, kPressRow);
-  move(row + 1, 0);
+  move(std::atoi(argv[2]) - 1, std::atoi(argv[3]) - 1);
   refresh();
   getch();
   endwin();

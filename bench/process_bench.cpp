@@ -1,8 +1,8 @@
-// The whole-process benchmarks. On a pseudo-terminal of 80 x 25: the viewer's start-up to its
-// first notice screen beside the minimal curses program, and a whole run on each data set
-// (peak memory, the bytes of one echoed key and of one report screen, the time from Enter to
-// the full report). Then the data tool's load beside the sqlite3 shell's .import, and its
-// import-csv of the same records.
+// The whole-process benchmarks. On a pseudo-terminal of 80 x 25: the viewer's start-up to the
+// last byte of its first notice screen beside the minimal curses program drawing the same
+// picture, and a short run on each data set (the bytes of one echoed key and of one report
+// screen, the time from Enter to the full report). Then the data tool's load beside the sqlite3
+// shell's .import, and its import-csv of the same records.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "bench/bench_setup.h"
 #include "bench/process_run.h"
 #include "bench/pty_session.h"
+#include "bench/viewer_screens.h"
 
 namespace velt::bench {
 
@@ -23,38 +24,21 @@ namespace {
 constexpr int kScreenTimeoutMs = 20000;
 constexpr int kQuietMs = 100;  // no more output for this long: the program waits for a key
 
-constexpr char kPressRow[] =
-    " ********************** PRESS ANY KEY TO CONTINUE **********************.";
-// The prompt as a row reads, its trailing blank gone.
-constexpr char kPromptRow[] = " PLEASE ENTER TICKER SYMBOL, (OR ! TO QUIT):";
-
 double Microseconds(Clock::duration d) {
   return std::chrono::duration<double, std::micro>(d).count();
 }
-
-bool Contains(const TerminalModel& model, int row, std::string_view text) {
-  return model.Row(row).find(text) != std::string::npos;
-}
-
-// The first notice screen at its pause: the banners on top, the press row on row 24.
-bool FirstNotice(const TerminalModel& model) {
-  return model.Row(24) == kPressRow && Contains(model, 3, "PRECISE, RELIABLE, FORECASTS");
-}
-bool SecondNotice(const TerminalModel& model) {
-  return model.Row(24) == kPressRow && Contains(model, 7, "IMPORTANT CAVEAT");
-}
-bool AtPrompt(const TerminalModel& model) { return model.Row(25) == kPromptRow; }
 
 struct ProcessObjects {
   std::string ticker;  // a ticker of the files, as typed
 };
 
-// One start of `program`: the time to its first byte and to the picture `done` describes.
-void RunStartup(benchmark::State& state, std::string program, std::string folder,
+// One start of `argv[0]`: the time to its first byte and to the last byte of its first picture
+// (the picture `done` describes, after which nothing more comes until a key is typed).
+void RunStartup(benchmark::State& state, std::vector<std::string> argv, std::string folder,
                 bool (*done)(const TerminalModel&), std::string go_between) {
   for (auto _ : state) {
     PtySession session;
-    if (!session.Start({program}, folder, "xterm-256color", go_between)) {
+    if (!session.Start(argv, folder, "xterm-256color", go_between)) {
       state.SkipWithError("cannot start");
       break;
     }
@@ -62,15 +46,36 @@ void RunStartup(benchmark::State& state, std::string program, std::string folder
       state.SkipWithError("the screen did not arrive");
       break;
     }
-    const Clock::time_point full = Clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(full - session.Started()).count());
+    session.Drain(kQuietMs);
+    const Clock::time_point last = session.LastByte();
+    state.SetIterationTime(std::chrono::duration<double>(last - session.Started()).count());
     state.counters["first_byte_us"] = Microseconds(session.FirstByte() - session.Started());
-    state.counters["full_us"] = Microseconds(full - session.Started());
+    state.counters["full_us"] = Microseconds(last - session.Started());
     state.counters["bytes"] = static_cast<double>(session.BytesRead());
   }
 }
 
-bool AnchorScreen(const TerminalModel& model) { return model.Row(24) == kPressRow; }
+// The viewer's first picture as the terminal shows it (rows joined by line ends) and its
+// cursor, for the start-up anchor to draw the same; false when it did not arrive.
+bool CaptureFirstPicture(const std::string& viewer, const std::string& folder,
+                         std::vector<std::string>* anchor_args) {
+  PtySession session;
+  if (!session.Start({viewer}, folder, "xterm-256color") ||
+      !session.ReadUntil(FirstNotice, kScreenTimeoutMs)) {
+    return false;
+  }
+  session.Drain(kQuietMs);
+  const TerminalModel& model = session.Model();
+  std::string picture;
+  for (int row = 1; row <= TerminalModel::kRows; ++row) {
+    if (row > 1) picture += '\n';
+    picture += model.Row(row);
+  }
+  anchor_args->push_back(picture);
+  anchor_args->push_back(std::to_string(model.CursorRow()));
+  anchor_args->push_back(std::to_string(model.CursorColumn()));
+  return true;
+}
 
 // A whole run of the viewer: the notices typed through, one key echoed, one report, the quit.
 void RunViewer(benchmark::State& state, std::string viewer, std::string folder, std::string ticker,
@@ -201,13 +206,21 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
     if (data->set.shape.Records() == config.load_records) load_set = data;
   }
 
+  std::vector<std::string> anchor_argv = {config.anchor_path};
+  if (startup_set != nullptr &&
+      !CaptureFirstPicture(viewer, startup_set->set.folder, &anchor_argv)) {
+    std::fprintf(stderr, "bench: the viewer's first picture did not arrive\n");
+    results->SetNote("startup/anchor", "no picture of the viewer to draw");
+    startup_set = nullptr;
+  }
   if (startup_set != nullptr) {
-    Process(benchmark::RegisterBenchmark("startup/anchor", RunStartup, config.anchor_path,
-                                         startup_set->set.folder, AnchorScreen, config.go_between),
-            config.process_repetitions);
-    Process(benchmark::RegisterBenchmark("startup/viewer", RunStartup, viewer,
+    Process(benchmark::RegisterBenchmark("startup/anchor", RunStartup, anchor_argv,
                                          startup_set->set.folder, FirstNotice, config.go_between),
             config.process_repetitions);
+    Process(
+        benchmark::RegisterBenchmark("startup/viewer", RunStartup, std::vector<std::string>{viewer},
+                                     startup_set->set.folder, FirstNotice, config.go_between),
+        config.process_repetitions);
   }
   for (const LoadedSet* data : sets) {
     // The first ticker of the look-up keys that the file holds (keys 0 to 8 of each ten).

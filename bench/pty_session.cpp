@@ -84,7 +84,8 @@ bool PtySession::ReadSome(int timeout_ms) {
   char buffer[8192];
   ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
-  if (bytes_read_ == 0 && first_byte_ == Clock::time_point{}) first_byte_ = Clock::now();
+  last_byte_ = Clock::now();
+  if (bytes_read_ == 0 && first_byte_ == Clock::time_point{}) first_byte_ = last_byte_;
   bytes_read_ += static_cast<size_t>(n);
   model_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
   return true;

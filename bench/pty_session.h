@@ -46,6 +46,8 @@ class PtySession {
   Clock::time_point Started() const { return started_; }
   // When the first byte came (time_point{} before it did).
   Clock::time_point FirstByte() const { return first_byte_; }
+  // When the latest bytes came (the read that returned them).
+  Clock::time_point LastByte() const { return last_byte_; }
 
  private:
   // One read with a deadline; false on timeout or end of output.
@@ -58,6 +60,7 @@ class PtySession {
   size_t bytes_read_ = 0;
   Clock::time_point started_{};
   Clock::time_point first_byte_{};
+  Clock::time_point last_byte_{};
 };
 
 }  // namespace velt::bench

@@ -223,7 +223,14 @@ RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* 
   return RecordFileResult::kOk;
 }
 
+static_assert(kRecordFileReadOpenFlags == (SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX));
+
 }  // namespace
+
+bool ConfigureRecordFileLibrary() {
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  return configured;
+}
 
 std::string_view RecordFileResultText(RecordFileResult result) {
   switch (result) {
@@ -292,8 +299,10 @@ RecordFileResult RecordFile::Open(const std::string& path, int busy_timeout_ms,
     return RecordFileResult::kNotRecordFile;
   }
 
+  ConfigureRecordFileLibrary();
   sqlite3* db = nullptr;
-  const int opened = sqlite3_open_v2(PlainName(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const int opened =
+      sqlite3_open_v2(PlainName(path).c_str(), &db, kRecordFileReadOpenFlags, nullptr);
   if (opened != SQLITE_OK) {
     SetDetail(detail, SqliteDetail(db, "cannot open " + path));
     sqlite3_close(db);

@@ -43,6 +43,17 @@ inline constexpr char kRecordFileSchema[] =
 inline constexpr const char* kRecordFileReadPragmas[] = {
     "PRAGMA locking_mode=EXCLUSIVE", "PRAGMA mmap_size=0", "PRAGMA cache_size=-2048"};
 
+// SQLite's open flags for reading (the benchmarks' bare statement uses the same): read-only,
+// and without the connection's own mutex, since one thread only ever uses a connection.
+// SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX (record_file.cpp checks the values).
+inline constexpr int kRecordFileReadOpenFlags = 0x00000001 | 0x00008000;
+
+// Settles SQLite's settings for the whole process before its first use: no memory
+// statistics, whose bookkeeping takes a lock and counts on every allocation. The first Open
+// calls it; a program that uses SQLite before that calls it first. False when SQLite was
+// already in use, whose settings then stay as they were (only slower).
+bool ConfigureRecordFileLibrary();
+
 inline constexpr int kMaxRecordLength = 65535;  // a data length is a 16-bit word
 inline constexpr int kMaxKeyLength = 255;       // a key length is one byte
 

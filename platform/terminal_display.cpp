@@ -81,6 +81,9 @@ void OnFatalSignal(int number) {
 }
 
 constexpr int kDefaultEscapeDelayMs = 25;
+// While the program writes, the terminal is read for a break at most this often: every write
+// asks, and a poll for each of a screen's many writes would cost more than drawing it.
+constexpr auto kBreakCheckInterval = std::chrono::milliseconds(1);
 constexpr const char* kSizeNotice = "Please make the terminal at least 80 columns by 25 rows.";
 
 bool CodesetIsUtf8() {
@@ -89,12 +92,13 @@ bool CodesetIsUtf8() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// The user's locale; when it is not UTF-8, the C.UTF-8 locale for characters if the system
-// has one. False when neither is UTF-8: glyphs are then drawn as ASCII stand-ins. Numbers
-// keep the C locale's formats whatever the user chose.
+// The user's character locale; when it is not UTF-8, the C.UTF-8 locale for characters if
+// the system has one. False when neither is UTF-8: glyphs are then drawn as ASCII stand-ins.
+// Only the characters' category is taken from the user (the display needs no other, and
+// each category is a locale file to look for at every start): numbers, messages and the
+// rest keep the C locale's ways whatever the user chose.
 bool ChooseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
-  std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_CTYPE, "");
   if (CodesetIsUtf8()) return true;
   for (const char* name : {"C.UTF-8", "C.utf8"}) {
     if (std::setlocale(LC_CTYPE, name) != nullptr && CodesetIsUtf8()) return true;
@@ -183,6 +187,8 @@ struct TerminalDisplay::State {
   int escape_delay_ms = kDefaultEscapeDelayMs;
   std::string pending;
   std::chrono::steady_clock::time_point last_byte;
+  std::chrono::steady_clock::time_point last_input_check;  // the latest read of the terminal
+  bool input_checked = false;
   std::deque<KeyEvent> keys;
   bool break_pending = false;
 
@@ -350,6 +356,8 @@ void TerminalDisplay::State::DecodePending(bool final) {
 bool TerminalDisplay::State::ReadAvailable(bool* failed) {
   char buffer[4096];
   const ssize_t count = read(fd, buffer, sizeof buffer);
+  last_input_check = std::chrono::steady_clock::now();
+  input_checked = true;
   if (count > 0) {
     pending.append(buffer, static_cast<size_t>(count));
     last_byte = std::chrono::steady_clock::now();
@@ -562,7 +570,12 @@ bool TerminalDisplay::TakeBreak() {
   State& s = *state_;
   if (s.closed) return false;
   s.CheckSignals();
-  s.PumpInput();
+  const auto now = std::chrono::steady_clock::now();
+  if (!s.input_checked || !s.pending.empty() || now - s.last_input_check >= kBreakCheckInterval) {
+    s.last_input_check = now;
+    s.input_checked = true;
+    s.PumpInput();
+  }
   const bool pressed = s.break_pending;
   s.break_pending = false;
   return pressed;

@@ -50,8 +50,13 @@ class ConsoleWriter {
   // Ends the run on a console failure: "Runtime error N at LOCATION." and exit code N.
   [[noreturn]] void RuntimeError(int number, std::string_view location);
 
-  // The text of a fixed-notation number, without the width's filling.
+  // The text of a fixed-notation number, without the width's filling. Computed in integers
+  // for the magnitudes and decimals a report shows, by FormatRealExpanded otherwise; both
+  // give the same text for every value.
   static std::string FormatReal(double value, int decimals);
+  // The same by the value's 18-digit decimal expansion, for every value and every count of
+  // decimals (0 to 40).
+  static std::string FormatRealExpanded(double value, int decimals);
 
   TextScreen& Screen() { return screen_; }
 

@@ -128,6 +128,44 @@ std::string Capability(const char* name) {
   return value;
 }
 
+// The terminfo key capabilities of the keys the PC keyboard has, each with its scan code: the
+// terminal in use may send other strings than the built-in forms (the Linux console's F1 is
+// ESC [ [ A), and its entry says which.
+struct TerminfoKey {
+  const char* name;
+  uint8_t scan;
+};
+constexpr TerminfoKey kTerminfoKeys[] = {
+    {"kf1", scan::kF1},
+    {"kf2", 0x3C},
+    {"kf3", 0x3D},
+    {"kf4", 0x3E},
+    {"kf5", scan::kF5},
+    {"kf6", 0x40},
+    {"kf7", 0x41},
+    {"kf8", 0x42},
+    {"kf9", 0x43},
+    {"kf10", scan::kF10},
+    {"kf11", scan::kF11},
+    {"kf12", scan::kF12},
+    {"kcuu1", scan::kUp},
+    {"kcud1", scan::kDown},
+    {"kcub1", scan::kLeft},
+    {"kcuf1", scan::kRight},
+    {"khome", scan::kHome},
+    {"kend", scan::kEnd},
+    {"kpp", scan::kPageUp},
+    {"knp", scan::kPageDown},
+    {"kich1", scan::kInsert},
+    {"kdch1", scan::kDelete},
+    // The keypad without Num Lock: its corners and its centre.
+    {"ka1", scan::kHome},
+    {"ka3", scan::kPageUp},
+    {"kb2", scan::kKeypadCenter},
+    {"kc1", scan::kEnd},
+    {"kc3", scan::kPageDown},
+};
+
 // A capability's text without its padding marks ($<5>), which only tputs understands.
 std::string WithoutPadding(std::string_view text) {
   std::string out;
@@ -186,6 +224,7 @@ struct TerminalDisplay::State {
   // Input: bytes not yet decoded, and decoded keys not yet read.
   int escape_delay_ms = kDefaultEscapeDelayMs;
   std::string pending;
+  KeySequences terminal_keys;  // the key strings of this terminal's terminfo entry
   std::chrono::steady_clock::time_point last_byte;
   std::chrono::steady_clock::time_point last_input_check;  // the latest read of the terminal
   bool input_checked = false;
@@ -340,7 +379,8 @@ void TerminalDisplay::State::WriteBack() {
 void TerminalDisplay::State::DecodePending(bool final) {
   size_t start = 0;
   while (start < pending.size()) {
-    DecodeResult result = DecodeKey(std::string_view(pending).substr(start), !final);
+    DecodeResult result =
+        DecodeKey(std::string_view(pending).substr(start), !final, &terminal_keys);
     if (result.status == DecodeStatus::kNeedMore) break;
     if (result.status == DecodeStatus::kFound) {
       if (result.input == DecodedInput::kKey) keys.push_back(result.key);
@@ -465,6 +505,9 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
     modes.c_cc[VTIME] = 0;
     tcsetattr(state->fd, TCSANOW, &modes);
     def_prog_mode();
+  }
+  for (const TerminfoKey& key : kTerminfoKeys) {
+    state->terminal_keys.Add(Capability(key.name), key.scan);
   }
   state->move_to = Capability("cup");
   state->clear_line = WithoutPadding(Capability("el"));

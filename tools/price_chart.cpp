@@ -32,8 +32,8 @@ constexpr Glyphs kBlockGlyphs = {
     "\u2524",
     "\u2514",
     "\u2500",
-    "\u2588 last price   \u25b2 \u25bc \u25c6 the week's 1-to-3-week target (above, below, at "
-    "its price)"};
+    "\u2588 last price   \u25b2 \u25bc \u25c6 its 1-to-3-week target (above, below, at the "
+    "price)"};
 constexpr Glyphs kAsciiGlyphs = {{" ", " ", " ", " ", "#", "#", "#", "#", "#"},
                                  "^",
                                  "v",
@@ -42,8 +42,8 @@ constexpr Glyphs kAsciiGlyphs = {{" ", " ", " ", " ", "#", "#", "#", "#", "#"},
                                  "+",
                                  "+",
                                  "-",
-                                 "# last price   ^ v = the week's 1-to-3-week target (above, "
-                                 "below, at its price)"};
+                                 "# last price   ^ v = its 1-to-3-week target (above, below, "
+                                 "at the price)"};
 
 std::string Repeat(std::string_view text, size_t count) {
   std::string repeated;

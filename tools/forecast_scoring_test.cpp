@@ -29,11 +29,11 @@ TEST(DayOfDate, CalendarDatesOfTheNineteenHundreds) {
     std::optional<int32_t> day;
   };
   const Case kCases[] = {
-      {"000101", 0},      // 1900-01-01, the first day
-      {"000301", 59},     // 1900 is no leap year: February has 28 days
-      {"930326", 34052},  // 93 years (23 of them leap) and 84 days of 1993
-      {"961231", 35428},  // 1996 is a leap year: 35063 for its first day, +365
-      {"960229", 35122},  // 35063 + 31 + 28
+      {"000101", 0},             // 1900-01-01, the first day
+      {"000301", 59},            // 1900 is no leap year: February has 28 days
+      {"930326", 34052},         // 93 years (23 of them leap) and 84 days of 1993
+      {"961231", 35428},         // 1996 is a leap year: 35063 for its first day, +365
+      {"960229", 35122},         // 35063 + 31 + 28
       {"930229", std::nullopt},  // no 29th in February 1993
       {"930230", std::nullopt},
       {"931301", std::nullopt},  // no month 13

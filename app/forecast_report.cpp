@@ -69,11 +69,17 @@ ReportFigures ComputeReportFigures(const ForecastRecord& record, float damping_d
                                        static_cast<double>(v.last) / 100.0);
     }
   }
+  const double last = static_cast<double>(v.last);
+  figures.net_change = last - static_cast<double>(v.prev_close);
+  for (size_t k = 0; k < kReportHorizons; ++k) {
+    figures.target[k] = last + static_cast<double>(v.change[k]);
+  }
   return figures;
 }
 
 void ShowReport(ConsoleWriter& console, const ForecastRecord& record, float damping_divisor) {
-  const ForecastValues v = ComputeReportFigures(record, damping_divisor).values;
+  const ReportFigures figures = ComputeReportFigures(record, damping_divisor);
+  const ForecastValues& v = figures.values;
   const double last = static_cast<double>(v.last);
 
   console.ClearScreen();
@@ -109,7 +115,7 @@ void ShowReport(ConsoleWriter& console, const ForecastRecord& record, float damp
   console.EndLine();  // line 15
 
   console.WriteText(" NET CHANGE:", 0);
-  console.WriteReal(last - static_cast<double>(v.prev_close), 8, 3);
+  console.WriteReal(figures.net_change, 8, 3);
   console.WriteText("    VOLUME: ", 0);
   console.WriteInteger(v.volume_hundreds, 6);
   console.WriteText("00", 0);
@@ -127,10 +133,9 @@ void ShowReport(ConsoleWriter& console, const ForecastRecord& record, float damp
   // Each number ends in the column where its heading word on line 22 ends.
   constexpr int kPercentWidths[kReportHorizons] = {8, 10, 9};
   for (size_t k = 0; k < kReportHorizons; ++k) {
-    const double change = static_cast<double>(v.change[k]);
     console.WriteInteger(v.percent[k], kPercentWidths[k]);
-    console.WriteReal(change, 8, 1);
-    console.WriteReal(last + change, 8, 1);
+    console.WriteReal(static_cast<double>(v.change[k]), 8, 1);
+    console.WriteReal(figures.target[k], 8, 1);
   }
   console.EndLine();  // line 24
 }

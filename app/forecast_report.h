@@ -3,6 +3,7 @@
 // price, and the trading summary and the three horizons are written in 24 lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "store/forecast_record.h"
@@ -19,11 +20,15 @@ inline constexpr int kReportHorizons = 3;
 // last price is `last`: 67 at 0, falling to 4 just under 100, and 5 from 100 on.
 int32_t PercentLimit(float last, float damping_divisor);
 
-// The record's values after damping and capping slots 1 to 3 (slots 4 to 6 as decoded), and
-// the limit they were capped at.
+// The record's values after damping and capping slots 1 to 3 (slots 4 to 6 as decoded), the
+// limit they were capped at, and the figures the report writes from them in double precision:
+// the net change (last less previous close) and each horizon's target (last plus change).
+// The report and the data tool's history and accuracy all take their numbers from here.
 struct ReportFigures {
   ForecastValues values;
   int32_t percent_limit = 0;
+  double net_change = 0;
+  std::array<double, kReportHorizons> target{};
 };
 ReportFigures ComputeReportFigures(const ForecastRecord& record, float damping_divisor);
 

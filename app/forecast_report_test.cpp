@@ -181,5 +181,16 @@ TEST(ReportFigures, OnlyTheThreeHorizonsAreDampedAndCapped) {
   EXPECT_EQ(figures.values.last, 50.0f);
 }
 
+TEST(ReportFigures, NetChangeAndTargetsAreTheNumbersTheReportWrites) {
+  // The worked example: last 50.0, previous close 49.75; changes 6.0 / 1.2f, -6.0 / 1.2f and
+  // the capped 17.5. The targets are last plus the stored float change, as written.
+  const ReportFigures figures = ComputeReportFigures(Record(kWorkedExample), kStartDampingDivisor);
+  EXPECT_EQ(figures.net_change, 0.25);
+  EXPECT_EQ(figures.target[0], 50.0 + static_cast<double>(figures.values.change[0]));
+  EXPECT_EQ(figures.target[0], 55.0);
+  EXPECT_EQ(figures.target[1], 45.0);
+  EXPECT_EQ(figures.target[2], 67.5);
+}
+
 }  // namespace
 }  // namespace velt

@@ -186,6 +186,7 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
   rows.Compare("Import CSV" + load_at, "import_csv/tool", "load", "load/tool", 1e-6, "s", 3, 0);
   rows.Absolute("  peak memory of the CSV import" + load_at, "import_csv/tool#peak_kib", kMebibyte,
                 "MiB", 1, 32);
+  rows.Absolute("Accuracy, one pass over the file" + load_at, "accuracy/tool", 1e-6, "s", 3, 5);
 
   // 5. Terminal traffic, on the largest file of the run.
   const std::string run = "run/viewer/" + std::to_string(largest);

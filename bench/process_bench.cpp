@@ -2,7 +2,8 @@
 // last byte of its first notice screen beside the minimal curses program drawing the same
 // picture, and a short run on each data set (the bytes of one echoed key and of one report
 // screen, the time from Enter to the full report). Then the data tool's load beside the sqlite3
-// shell's .import, and its import-csv of the same records.
+// shell's .import, its import-csv of the same records, and its accuracy command's pass over
+// them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -183,6 +184,20 @@ void RunLoad(benchmark::State& state, std::vector<std::string> argv, std::string
   fs::remove(out);
 }
 
+// One run of a command that only reads the data file: its time and peak memory.
+void RunReading(benchmark::State& state, std::vector<std::string> argv, std::string folder,
+                std::string go_between) {
+  for (auto _ : state) {
+    const ProcessResult run = RunProcess(argv, folder, std::string(), false, go_between);
+    if (!run.started || run.exit_status != 0) {
+      state.SkipWithError("the command failed");
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+    state.counters["peak_kib"] = static_cast<double>(run.peak_kib);
+  }
+}
+
 benchmark::internal::Benchmark* Process(benchmark::internal::Benchmark* b, int repetitions) {
   return b->Unit(benchmark::kMicrosecond)
       ->UseManualTime()
@@ -269,6 +284,14 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
     }
   } else {
     results->SetNote("load", "no data set of " + std::to_string(config.load_records) + " records");
+  }
+  // The accuracy command's one pass over the same issue (its output is not kept).
+  if (load_set != nullptr) {
+    Process(benchmark::RegisterBenchmark(
+                "accuracy/tool", RunReading,
+                std::vector<std::string>{tool, "accuracy", load_set->set.sqlite_path},
+                load_set->set.folder, config.go_between),
+            config.process_repetitions);
   }
   return objects;
 }

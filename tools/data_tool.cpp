@@ -6,9 +6,11 @@
 #include <new>
 #include <string_view>
 
+#include "tools/accuracy_command.h"
 #include "tools/check_command.h"
 #include "tools/csv_commands.h"
 #include "tools/dump_command.h"
+#include "tools/history_command.h"
 #include "tools/load_command.h"
 #include "tools/message_text.h"
 #include "tools/report_command.h"
@@ -44,6 +46,10 @@ constexpr Command kCommands[] = {
      "write a data file's records as CSV of decoded values"},
     {"stats", RunStatsCommand, kStatsUsage,
      "summarise a data file: records, tickers, dates, bad fields"},
+    {"history", RunHistoryCommand, kHistoryUsage,
+     "write a ticker's records, oldest first, and a chart of its price"},
+    {"accuracy", RunAccuracyCommand, kAccuracyUsage,
+     "judge the forecasts against the file's later records"},
 };
 
 constexpr char kToolUsage[] = "forecast-data COMMAND [ARGUMENTS] (or --help, --version)";

@@ -1,0 +1,163 @@
+// The history command: one pass over the records in key order up to the end of the ticker's
+// records, each of its records written as it comes (so the table costs no memory), and the
+// newest weeks that fit the chart kept for it.
+#include "tools/history_command.h"
+
+#include <algorithm>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "app/forecast_report.h"
+#include "platform/record_file.h"
+#include "store/forecast_record.h"
+#include "support/console_writer.h"
+#include "support/short_string.h"
+#include "support/text_utils.h"
+#include "tools/data_file_reader.h"
+#include "tools/flag_options.h"
+#include "tools/message_text.h"
+#include "tools/price_chart.h"
+#include "tools/tool_args.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kHistoryHelp[] =
+    "usage: forecast-data history DATAFILE TICKER [--ascii]\n"
+    "\n"
+    "Writes every record of TICKER in the data file DATAFILE, oldest first, one line each:\n"
+    "the forecast date, the last, high and low prices, the net change (last less previous\n"
+    "close), the volume in shares, and for each horizon (1 to 3, 2 to 6 and 3 to 9 weeks)\n"
+    "the forecast percent, dollar change and target exactly as the viewer's report shows them\n"
+    "(damped and capped). The ticker is taken as the viewer takes it: trailing blanks\n"
+    "removed, padded to 6 characters, upper-cased.\n"
+    "\n"
+    "Below the table, a chart of the last price week by week (the newest 34 weeks when there\n"
+    "are more), 80 columns wide, with each week's 1-to-3-week target marked beside its bar.\n"
+    "\n"
+    "Options:\n"
+    "  --ascii   draw the chart with plain characters instead of UTF-8 block characters\n"
+    "\n"
+    "Exit status: 0 written, 1 the ticker is not in the file or the file could not be read,\n"
+    "2 usage error.\n";
+
+constexpr std::string_view kFlags[] = {"--ascii"};
+
+std::string Padded(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string Real(double value, int decimals, size_t width) {
+  return Padded(ConsoleWriter::FormatReal(value, decimals), width);
+}
+
+// The two heading lines: the horizons' labels over their three columns, then the columns.
+void WriteHeadings(std::ostream& out) {
+  out << std::string(52, ' ')
+      << "  <=== 1 to 3 Weeks ===>  <=== 2 to 6 Weeks ===>  <=== 3 to 9 Weeks ===>\n"
+      << "  DATE     LAST     HIGH      LOW  NET CHG    VOLUME"
+      << "     PCT $CHANGE $TARGET     PCT $CHANGE $TARGET     PCT $CHANGE $TARGET\n";
+}
+
+// One record's line; its numbers formatted as the report formats them.
+void WriteRecordLine(std::ostream& out, const ForecastRecord& record,
+                     const ReportFigures& figures) {
+  const ForecastValues& v = figures.values;
+  out << PrintableText(std::string_view(record.data() + kTickerLength, 6))
+      << Real(static_cast<double>(v.last), 3, 9) << Real(static_cast<double>(v.high), 3, 9)
+      << Real(static_cast<double>(v.low), 3, 9) << Real(figures.net_change, 3, 9)
+      << Padded(std::to_string(v.volume_hundreds) + "00", 10);
+  for (size_t k = 0; k < kReportHorizons; ++k) {
+    out << Padded(std::to_string(v.percent[k]), 8) << Real(static_cast<double>(v.change[k]), 1, 8)
+        << Real(figures.target[k], 1, 8);
+  }
+  out << '\n';
+}
+
+}  // namespace
+
+int RunHistoryCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  constexpr char kName[] = "history";
+  std::vector<bool> flags;
+  const std::vector<std::string> rest = TakeFlags(args, kFlags, &flags);
+  const bool ascii = flags[0];
+  ParsedArgs parsed;
+  int exit_code = kExitOk;
+  if (!ParseCommand(rest, {kName, kHistoryUsage, kHistoryHelp, 2, 2, "DATAFILE and TICKER"},
+                    &parsed, out, err, &exit_code)) {
+    return exit_code;
+  }
+  const std::string& path = parsed.operands[0];
+  const std::string& typed_ticker = parsed.operands[1];
+  if (typed_ticker.empty()) return UsageError(err, kName, "an empty TICKER", kHistoryUsage);
+  if (typed_ticker.size() > static_cast<size_t>(kLineInputLimit)) {
+    return UsageError(err, kName, "a TICKER longer than the viewer's 126 characters",
+                      kHistoryUsage);
+  }
+  // The viewer's preparation of a typed line; a ticker of more than 6 characters is in no
+  // record.
+  const std::string ticker =
+      UpperCaseText(PadRight(TrimRight(ShortString(typed_ticker)), ' ', kTickerLength)).Str();
+
+  RecordFile file;
+  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
+
+  size_t records = 0;
+  std::string first_date, last_date;
+  std::deque<ChartWeek> chart;  // the newest weeks that the chart shows
+  std::string error;
+  const RecordFileResult result = file.ForEach(
+      [&](const StoredRecord& stored) {
+        const std::string_view stored_ticker = stored.key.substr(0, kTickerLength);
+        if (stored_ticker < ticker) return true;
+        if (stored_ticker > ticker) return false;  // key order: the ticker's records are past
+        ForecastRecord record{};
+        if (stored.record.size() != record.size() ||
+            stored.record.substr(0, kTickerKeyLength) != stored.key ||
+            !RecordFromText(stored.record, &record)) {
+          return true;  // a damaged record is left out, as the viewer cannot read it
+        }
+        if (records == 0) {
+          out << PrintableText(TrimRight(ShortString(ticker)).View())
+              << ": every record in the file, oldest first\n\n";
+          WriteHeadings(out);
+        }
+        const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
+        WriteRecordLine(out, record, figures);
+        const std::string date = PrintableText(stored.record.substr(kTickerLength, 6));
+        if (records == 0) first_date = date;
+        last_date = date;
+        ++records;
+        chart.push_back({date, static_cast<double>(figures.values.last), figures.target[0]});
+        if (chart.size() > kChartMostWeeks) chart.pop_front();
+        return true;
+      },
+      &error);
+  if (result != RecordFileResult::kOk) {
+    out.flush();
+    ReportFileError(err, kName, path, result, error);
+    return kExitFailure;
+  }
+  if (records == 0) {
+    err << kToolName << ' ' << kName << ": " << path << ": "
+        << TrimRight(ShortString(ticker)).View() << " not found\n";
+    return kExitFailure;
+  }
+  out << '\n'
+      << records << (records == 1 ? " record, " : " records, ") << first_date
+      << (records == 1 ? "" : " to " + last_date) << "\n\n";
+  for (const std::string& line :
+       DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {
+    out << line << '\n';
+  }
+  out.flush();
+  if (!out) {
+    err << kToolName << ' ' << kName << ": cannot write the output\n";
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace velt::tool

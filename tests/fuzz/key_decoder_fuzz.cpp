@@ -24,10 +24,15 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The scan codes of the extended keys that terminals send.
+// The scan codes of the extended keys that terminals send, and of the Alt combinations.
 bool KnownScan(uint8_t scan) {
   namespace s = velt::scan;
   if (scan >= s::kF1 && scan <= s::kF10) return true;
+  if ((scan >= 0x10 && scan <= 0x1B) || (scan >= 0x1E && scan <= 0x29) ||
+      (scan >= 0x2B && scan <= 0x35) || (scan >= 0x78 && scan <= 0x83) ||
+      scan == s::kKeypadCenter) {
+    return true;
+  }
   for (uint8_t known : {s::kHome, s::kUp, s::kPageUp, s::kLeft, s::kRight, s::kEnd, s::kDown,
                         s::kPageDown, s::kInsert, s::kDelete, s::kF11, s::kF12}) {
     if (scan == known) return true;

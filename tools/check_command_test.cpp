@@ -33,7 +33,7 @@ TEST_F(CheckTest, AGoodFilePasses) {
   Make({kSampleAbcRecord});
   const ToolRun run = Tool({"check", data_});
   EXPECT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_EQ(run.out, data_ + ": 1 records, 0 with problems\n");
+  EXPECT_EQ(run.out, data_ + ": 1 record, 0 with errors, 0 with warnings\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -54,7 +54,7 @@ TEST_F(CheckTest, ReportsEachFieldThatDoesNotConvert) {
     EXPECT_NE(run.err.find(lead + problem), std::string::npos) << run.err;
   }
   EXPECT_EQ(run.err.find("record 2"), std::string::npos);  // the good record has no problem
-  EXPECT_EQ(run.out, data_ + ": 2 records, 1 with problems\n");
+  EXPECT_EQ(run.out, data_ + ": 2 records, 1 with errors, 0 with warnings\n");
 }
 
 TEST_F(CheckTest, AFileOfAnotherLayoutIsNotAForecastFile) {

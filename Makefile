@@ -9,7 +9,7 @@ MAKEFLAGS += --no-print-directory
 CONFIGURE = cmake --log-level=WARNING -S .
 PROGRAMS = veltrocaster forecast-data
 
-.PHONY: all build test test-sanitize fuzz fuzz-run run bench install clean
+.PHONY: all build test test-sanitize fuzz fuzz-run run bench install package clean
 
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
@@ -63,10 +63,16 @@ bench:
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velt_bench $(PROGRAMS)
 	$(BENCH_DIR)/bench/velt_bench $(if $(BENCH_10M),--with-10m) $(BENCH_ARGS)
 
-# Both programs and their manual pages under PREFIX (bin/, share/man/man1/); DESTDIR is honoured.
+# Both programs (stripped), their manual pages and the shell completion under PREFIX (bin/,
+# share/...); DESTDIR is honoured.
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
+	cmake --install $(BUILD_DIR) --prefix '$(PREFIX)' --strip
+
+# A Debian package of what install puts in place, under /usr: $(BUILD_DIR)/package/*.deb.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB -B package >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@ls $(BUILD_DIR)/package/*.deb
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,5 +1,5 @@
-// The data tool's input files on POSIX: open, fstat for the identity, read(2) in the caller's
-// chunks.
+// The data tool's input files on POSIX: open (or a copy of standard input's descriptor),
+// fstat for the identity, read(2) in the caller's chunks; isatty for standard error.
 #include "platform/input_file.h"
 
 #include <fcntl.h>
@@ -16,13 +16,23 @@ InputFile::~InputFile() {
 }
 
 bool InputFile::Open(const std::string& path, std::string* error) {
+  return Adopt(open(path.c_str(), O_RDONLY | O_CLOEXEC), path, error);
+}
+
+bool InputFile::OpenStandardInput(std::string* error) {
+  return Adopt(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0), "standard input", error);
+}
+
+// Takes `fd` (-1: the open failed, errno says why) as the file read from.
+bool InputFile::Adopt(int fd, const std::string& name, std::string* error) {
+  const int open_errno = errno;
   if (fd_ >= 0) close(fd_);
   identity_ = {};
   regular_ = false;
-  path_ = path;
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  path_ = name;
+  fd_ = fd;
   if (fd_ < 0) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
+    *error = "cannot read " + name + ": " + std::strerror(open_errno);
     return false;
   }
   struct stat status {};
@@ -46,5 +56,7 @@ long InputFile::Read(char* into, size_t room, std::string* error) {
     return -1;
   }
 }
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace velt

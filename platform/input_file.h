@@ -1,6 +1,6 @@
-// A file the data tool reads from, read in chunks of the caller's size so that no input is
-// ever held whole, and known by its device and inode so that a command can refuse to write
-// over the very file it reads.
+// A file the data tool reads from, a named file or its standard input, read in chunks of the
+// caller's size so that no input is ever held whole, and known by its device and inode so
+// that a command can refuse to write over the very file it reads.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,10 @@ class InputFile {
 
   // Opens `path` for reading; false and `error` ("cannot read PATH: reason") when it cannot.
   bool Open(const std::string& path, std::string* error);
+  // Reads the process's standard input (a copy of its descriptor, closed here, so standard
+  // input itself stays open), named "standard input" in errors; false and `error` when
+  // standard input is closed.
+  bool OpenStandardInput(std::string* error);
   // Up to `room` bytes into `into`: their count, 0 at the end, -1 when reading failed (then
   // `error` says why).
   long Read(char* into, size_t room, std::string* error);
@@ -32,6 +36,11 @@ class InputFile {
   std::string path_;
   FileIdentity identity_;
   bool regular_ = false;
+
+  bool Adopt(int fd, const std::string& name, std::string* error);
 };
+
+// True when the process's standard error is a terminal (a progress line may be shown there).
+bool StandardErrorIsTerminal();
 
 }  // namespace velt

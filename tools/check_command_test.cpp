@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/record_file.h"
@@ -33,7 +34,7 @@ TEST_F(CheckTest, AGoodFilePasses) {
   Make({kSampleAbcRecord});
   const ToolRun run = Tool({"check", data_});
   EXPECT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_EQ(run.out, data_ + ": 1 records, 0 with problems\n");
+  EXPECT_EQ(run.out, data_ + ": 1 record, 0 with errors, 0 with warnings\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -54,7 +55,79 @@ TEST_F(CheckTest, ReportsEachFieldThatDoesNotConvert) {
     EXPECT_NE(run.err.find(lead + problem), std::string::npos) << run.err;
   }
   EXPECT_EQ(run.err.find("record 2"), std::string::npos);  // the good record has no problem
-  EXPECT_EQ(run.out, data_ + ": 2 records, 1 with problems\n");
+  EXPECT_EQ(run.out, data_ + ": 2 records, 1 with errors, 0 with warnings\n");
+}
+
+TEST_F(CheckTest, NamesWhatAPublisherGetsWrongByTickerDateAndField) {
+  // The worked example: last 50 (offset 72), high 51 (78), low 49.5 (84).
+  auto with = [](size_t offset, std::string_view bytes) {
+    std::string record = kSampleAbcRecord;
+    record.replace(offset, bytes.size(), bytes);
+    return record;
+  };
+  struct Case {
+    const char* name;
+    std::string record;
+    int code;
+    std::vector<std::string> findings;  // each after "record 1 (key \"KEY\"): "
+  };
+  const Case kCases[] = {
+      {"day 30 of February",
+       with(6, "930230"),
+       kExitFailure,
+       {"ticker \"ABC\", date 930230, field date: error: 930230 is not a calendar date (YYMMDD: "
+        "day 30 of month 2)"}},
+      {"month 0",
+       with(6, "930026"),
+       kExitFailure,
+       {"ticker \"ABC\", date 930026, field date: error: 930026 is not a calendar date (YYMMDD: "
+        "month 0)"}},
+      {"a leading blank",
+       with(0, " ABC  "),
+       kExitFailure,
+       {"ticker \" ABC\", date 930326, field ticker: error: the ticker begins with a blank"}},
+      {"an inner blank",
+       with(0, "AB C  "),
+       kExitFailure,
+       {"ticker \"AB C\", date 930326, field ticker: error: the ticker holds a blank between its "
+        "characters"}},
+      // A low above the high is above the last too, or the last is above the high.
+      {"a low above the high",
+       with(84, "001640"),
+       kExitOk,
+       {"ticker \"ABC\", date 930326, field low: warning: low 51.25 is above high 51",
+        "ticker \"ABC\", date 930326, field low: warning: low 51.25 is above last 50"}},
+      {"a low above the last only",
+       with(84, "001602"),
+       kExitOk,
+       {"ticker \"ABC\", date 930326, field low: warning: low 50.0625 is above last 50"}},
+      {"a last above the high",
+       with(72, "001633"),
+       kExitOk,
+       {"ticker \"ABC\", date 930326, field last: warning: last 51.03125 is above high 51"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(data_);
+    Make({c.record});
+    const ToolRun run = Tool({"check", data_});
+    EXPECT_EQ(run.code, c.code) << run.err;
+    std::string expected;
+    for (const std::string& finding : c.findings) {
+      expected += "forecast-data check: " + data_ + ": record 1 (key \"" + c.record.substr(0, 12) +
+                  "\"): " + finding + "\n";
+    }
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(run.out,
+              data_ + (c.code == kExitOk ? ": 1 record, 0 with errors, 1 with warnings\n"
+                                         : ": 1 record, 1 with errors, 0 with warnings\n"));
+  }
+  // 29 February of a year divisible by four is a date; a leap day's low at its last is fine.
+  std::filesystem::remove(data_);
+  Make({with(6, "920229"), with(84, "001600")});
+  const ToolRun good = Tool({"check", data_});
+  EXPECT_EQ(good.code, kExitOk) << good.err;
+  EXPECT_EQ(good.err, "");
 }
 
 TEST_F(CheckTest, AFileOfAnotherLayoutIsNotAForecastFile) {

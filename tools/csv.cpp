@@ -35,6 +35,32 @@ inline void CsvReader::Take() {
   ++record_bytes_;
 }
 
+std::string DelimiterName(char delimiter) {
+  if (delimiter == '\t') return "tab";
+  return std::string("'") + delimiter + "'";
+}
+
+char GuessDelimiter(std::string_view start) {
+  size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (const char c : start) {
+    if (c == '"') quoted = !quoted;  // a doubled quote inside a field turns it back at once
+    if (quoted) continue;
+    if (c == '\n') break;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (semicolons > commas && semicolons >= tabs) return ';';
+  if (tabs > commas && tabs > semicolons) return '\t';
+  return ',';
+}
+
+std::string_view CsvReader::Ahead(size_t count) {
+  if (buffer_.size() - position_ < count) Refill(count);
+  return std::string_view(buffer_).substr(position_, count);
+}
+
 void CsvReader::SkipByteOrderMark() {
   if (Peek(0) == 0xEF && Peek(1) == 0xBB && Peek(2) == 0xBF) position_ += 3;
 }
@@ -86,15 +112,20 @@ CsvReader::Step CsvReader::Next(CsvRow* row, CsvError* error) {
         return Step::kBroken;
       }
       const int next = Peek(0);
-      if (next != kEnd && next != ',' && next != '\n' &&
+      if (next != kEnd && next != delimiter_ && next != '\n' &&
           !(next == '\r' && (Peek(1) == '\n' || Peek(1) == kEnd))) {
+        const auto found = static_cast<char>(next);
+        const std::string shown = found == '\t' || (found > ' ' && found < 0x7F)
+                                      ? DelimiterName(found)
+                                      : std::string("another byte");
         *error = {row->row, column,
-                  "a closing double quote is followed by something else than a comma or a "
-                  "line end"};
+                  "a closing double quote is followed by " + shown + ", not by the delimiter " +
+                      DelimiterName(delimiter_) + " or a line end",
+                  found};
         return Step::kBroken;
       }
     } else {
-      for (int c = Peek(0); c != kEnd && c != ',' && c != '\n' &&
+      for (int c = Peek(0); c != kEnd && c != delimiter_ && c != '\n' &&
                             !(c == '\r' && (Peek(1) == kEnd || Peek(1) == '\n'));
            c = Peek(0)) {
         if (c == '"') {
@@ -111,7 +142,7 @@ CsvReader::Step CsvReader::Next(CsvRow* row, CsvError* error) {
     const int next = Peek(0);
     if (next == kEnd) break;
     Take();
-    if (next == ',') continue;
+    if (next == delimiter_) continue;
     if (next == '\r' && Peek(0) == '\n') Take();  // CRLF
     ++line_;
     break;

@@ -1,9 +1,10 @@
 // Comma-separated values as RFC 4180 has them: fields parted by commas, records by CRLF (LF
 // is taken too), and a field that holds a comma, a double quote or a line end enclosed in
-// double quotes, with each double quote inside it doubled. Parsing is strict and names the
-// row and column where the text breaks the rules. Records are read one at a time from a
-// source of bytes, a chunk at a time, and a record longer than any a CSV command writes is
-// named as too long and read past without being held.
+// double quotes, with each double quote inside it doubled. A reader may part fields by a
+// semicolon or a tab instead (what spreadsheets write in many locales). Parsing is strict
+// and names the row and column where the text breaks the rules. Records are read one at a
+// time from a source of bytes, a chunk at a time, and a record longer than any a CSV
+// command writes is named as too long and read past without being held.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,16 @@ struct CsvError {
   int64_t row = 0;
   int column = 0;  // 1-based field number within the row
   std::string message;
+  char found = 0;  // after a closing quote: the byte that stood where a delimiter belongs
 };
+
+// How messages name a delimiter: "','", "';'", "tab".
+std::string DelimiterName(char delimiter);
+
+// The delimiter that the first line of `start` (the beginning of a text) is parted by: of
+// comma, semicolon and tab, the one found most often outside double quotes; a comma when
+// none is found.
+char GuessDelimiter(std::string_view start);
 
 // The records of a text one at a time. Holds one chunk of the text and at most one record of
 // kLongestCsvRecord bytes, whatever the text holds.
@@ -37,7 +47,9 @@ class CsvReader {
   // Fills up to `room` bytes at `into`: their count, 0 at the end of the text, -1 when
   // reading failed.
   using Source = std::function<long(char* into, size_t room)>;
-  explicit CsvReader(Source source) : source_(std::move(source)) {}
+  explicit CsvReader(Source source, char delimiter = ',')
+      : source_(std::move(source)), delimiter_(delimiter) {}
+  void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
 
   enum class Step {
     kRecord,  // `row` is the next record
@@ -46,12 +58,15 @@ class CsvReader {
     kFailed,  // the source failed
   };
   // The next record. kBroken at the first field that breaks the quoting rules: a double quote
-  // inside an unquoted field, anything but a comma or a line end after a closing quote, or a
+  // inside an unquoted field, anything but the delimiter or a line end after a closing quote, or a
   // quoted field left open at the end of the text. A line end after the last record is
   // optional; an empty text has no records.
   Step Next(CsvRow* row, CsvError* error);
   // Passes over a UTF-8 byte order mark at the start of the text, if one stands there.
   void SkipByteOrderMark();
+  // Up to `count` bytes of the text from where the reader stands, none of them taken (they
+  // stay for Next); fewer at the end of the text. Valid until the next call.
+  std::string_view Ahead(size_t count);
 
  private:
   static constexpr int kEnd = -1;
@@ -60,6 +75,7 @@ class CsvReader {
   bool Refill(size_t wanted);
 
   Source source_;
+  char delimiter_;
   std::string buffer_;
   size_t position_ = 0;
   bool at_end_ = false;

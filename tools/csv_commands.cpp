@@ -1,6 +1,6 @@
-// The CSV commands: import checks each row and value and writes its record into the new file
-// as it is read, so the CSV is never held whole; export checks every record before writing
-// any of the CSV.
+// The CSV commands: import learns the CSV's delimiter, checks each row and value and writes
+// its record into the new file as it is read, so the CSV is never held whole; export checks
+// every record before writing any of the CSV.
 #include "tools/csv_commands.h"
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 #include "tools/forecast_csv.h"
 #include "tools/message_text.h"
 #include "tools/problem_report.h"
+#include "tools/progress_line.h"
+#include "tools/text_output.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
@@ -26,39 +28,52 @@ namespace velt::tool {
 namespace {
 
 constexpr char kImportCsvHelp[] =
-    "usage: forecast-data import-csv CSV DATAFILE\n"
+    "usage: forecast-data import-csv CSV DATAFILE [--delimiter D] [--quiet]\n"
     "\n"
-    "Builds the data file DATAFILE from CSV (RFC 4180: commas, CRLF or LF line ends, fields\n"
-    "quoted with double quotes where needed). The first row is the header:\n"
+    "Builds the data file DATAFILE from CSV (- for standard input): RFC 4180, CRLF or LF line\n"
+    "ends, fields quoted with double quotes where needed. The first row is the header:\n"
     "\n"
     "  ticker,date,volume_hundreds,percent1,...,percent6,change1,...,change6,\n"
     "  last,high,low,prev_close\n"
     "\n"
-    "then one row per record: the ticker (1 to 6 characters, upper case), the forecast date\n"
-    "as six digits YYMMDD, the volume in hundreds of shares (0 to 999999), the six forecast\n"
-    "percents (-5000 to 4999), the six forecast dollar changes (-1562.5 to 1562.46875) and\n"
-    "last, high, low and previous close (0 to 31249.96875). Dollar amounts are decimal and\n"
-    "must be whole numbers of 32nds of a dollar (50, 49.75, 0.03125). No ticker and date may\n"
-    "appear twice. Every bad value is named by its row (the header is row 1) and column\n"
-    "(the first 100; the rest are counted); a row of more than 4096 bytes is named as too\n"
-    "long. Nothing is written unless every row is good, and then DATAFILE is replaced\n"
-    "atomically. DATAFILE must be a regular file, a symlink to one (that file is replaced)\n"
-    "or not exist yet, and must not be CSV itself.\n"
+    "then one row per record: the ticker (1 to 6 characters, upper case, no blank), the\n"
+    "forecast date as six digits YYMMDD (a calendar date), the volume in hundreds of shares\n"
+    "(0 to 999999), the six forecast percents (-5000 to 4999), the six forecast dollar\n"
+    "changes (-1562.5 to 1562.46875) and last, high, low and previous close (0 to\n"
+    "31249.96875). Dollar amounts are decimal and must be whole numbers of 32nds of a dollar\n"
+    "(50, 49.75, 0.03125). No ticker and date may appear twice. A value with blanks around it\n"
+    "is refused, not trimmed.\n"
+    "\n"
+    "What spreadsheets write is taken: fields parted by semicolons (with a decimal comma in\n"
+    "dollar amounts) or tabs are recognised from the header row, or named by --delimiter\n"
+    "(',', ';' or tab); a UTF-8 byte order mark is passed over; empty rows at the end are\n"
+    "skipped. A spreadsheet's own file (.xlsx, .ods, .xls) is named as such.\n"
+    "\n"
+    "Every bad value is named by its row (the header is row 1) and column (the first 100;\n"
+    "the rest are counted); a row of more than 4096 bytes is named as too long. Nothing is\n"
+    "written unless every row is good, and then DATAFILE is replaced atomically. DATAFILE\n"
+    "must be a regular file, a symlink to one (that file is replaced) or not exist yet, and\n"
+    "must not be CSV itself. An import that takes longer than about a second shows the\n"
+    "records so far and their rate on standard error when that is a terminal. A summary\n"
+    "line goes to standard output; --quiet leaves out both.\n"
     "\n"
     "Exit status: 0 written, 1 bad input or a write failure, 2 usage error.\n";
 
 constexpr char kExportCsvHelp[] =
-    "usage: forecast-data export-csv DATAFILE\n"
+    "usage: forecast-data export-csv DATAFILE [CSV]\n"
     "\n"
-    "Writes the records of the data file DATAFILE to standard output as CSV in key order: the\n"
-    "header row that forecast-data import-csv reads, then one row of decoded values per\n"
-    "record, CRLF line ends. Importing the output gives the same records byte for byte. A\n"
-    "record that could not come back so (a field that does not convert, a number not written\n"
-    "as plain digits of the field's width, a ticker that is empty, not upper case or not\n"
-    "printable ASCII, a damaged record) is named on standard error with its field, and then\n"
-    "no CSV is written at all.\n"
+    "Writes the records of the data file DATAFILE as CSV in key order to the file CSV, or to\n"
+    "standard output when CSV is - or not given: the header row that forecast-data\n"
+    "import-csv reads, then one row of decoded values per record, CRLF line ends. Importing\n"
+    "the output gives the same records byte for byte. A record that could not come back so\n"
+    "(a field that does not convert, a number not written as plain digits of the field's\n"
+    "width, a date that is not a calendar date, a ticker that is empty, not upper case, not\n"
+    "printable ASCII or holding a blank, a damaged record) is named on standard error with\n"
+    "its field, and then no CSV is written at all. CSV must be a regular file, a symlink to\n"
+    "one or not exist yet, and must not be DATAFILE.\n"
     "\n"
-    "Exit status: 0 written, 1 a record that cannot be exported or a bad file, 2 usage error.\n";
+    "Exit status: 0 written, 1 a record that cannot be exported, a bad file or a write\n"
+    "failure, 2 usage error.\n";
 
 std::string Location(int64_t row, int column) {
   std::string text = "row " + std::to_string(row);
@@ -84,18 +99,29 @@ std::string HeaderText() {
 // record when its values encode, or its problems.
 class CsvRecordReader {
  public:
-  // Opens the CSV; nothing of it is read until the first Next.
-  bool Open(const std::string& path, std::string* error) { return input_.Open(path, error); }
+  // Opens the CSV (standard input for "-"); nothing of it is read until the first Start or
+  // Next.
+  bool Open(const std::string& path, std::string* error) { return OpenInput(path, &input_, error); }
   const FileIdentity& Identity() const { return input_.Identity(); }
   bool IsRegularFile() const { return input_.IsRegularFile(); }
   const std::string& ReadError() const { return read_error_; }
+  // Up to `count` bytes of the start of the text (after a byte order mark), still to read.
+  std::string_view Start(size_t count) {
+    Begin();
+    return reader_.Ahead(count);
+  }
+  void SetDelimiter(char delimiter) { reader_.SetDelimiter(delimiter); }
   CsvReader::Step Next(CsvRow* row, CsvError* error) {
-    if (!started_) reader_.SkipByteOrderMark();
-    started_ = true;
+    Begin();
     return reader_.Next(row, error);
   }
 
  private:
+  void Begin() {
+    if (!started_) reader_.SkipByteOrderMark();
+    started_ = true;
+  }
+
   InputFile input_;
   std::string read_error_;
   bool started_ = false;
@@ -103,8 +129,72 @@ class CsvRecordReader {
       [this](char* into, size_t room) { return input_.Read(into, room, &read_error_); }};
 };
 
+// What a file that is no CSV at all is, named from its first bytes; empty for any other.
+std::string NotCsvProblem(std::string_view start) {
+  if (start.starts_with("PK\x03\x04")) {
+    return "is a spreadsheet file (a zip archive, as .xlsx and .ods files are), not CSV; "
+           "save the sheet as CSV";
+  }
+  if (start.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+    return "is a spreadsheet file (the binary .xls form), not CSV; save the sheet as CSV";
+  }
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+    return "is UTF-16 text, not CSV in UTF-8; save the sheet as CSV (UTF-8)";
+  }
+  return {};
+}
+
+constexpr char kDelimiters[] = {',', ';', '\t'};
+
+std::string DelimiterOption(char delimiter) {
+  return delimiter == '\t' ? std::string("--delimiter tab")
+                           : std::string("--delimiter '") + delimiter + "'";
+}
+
+// The fields of `text` parted by `delimiter`, quotes not looked at.
+std::vector<std::string> SplitAt(std::string_view text, char delimiter) {
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    const size_t end = text.find(delimiter, start);
+    fields.emplace_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) return fields;
+    start = end + 1;
+  }
+}
+
+// What is wrong with the header row read with `delimiter`; empty when it is the header.
+std::string HeaderProblem(const CsvRow& row, char delimiter) {
+  if (!row.too_long &&
+      std::equal(row.fields.begin(), row.fields.end(), kCsvColumns.begin(), kCsvColumns.end())) {
+    return {};
+  }
+  std::string line;
+  for (const std::string& field : row.fields) {
+    if (!line.empty()) line += delimiter;
+    line += field;
+  }
+  for (const char other : kDelimiters) {
+    if (other == delimiter) continue;
+    const std::vector<std::string> fields = SplitAt(line, other);
+    if (std::equal(fields.begin(), fields.end(), kCsvColumns.begin(), kCsvColumns.end())) {
+      return "the header row is parted by " + DelimiterName(other) + ", not by " +
+             DelimiterName(delimiter) + "; give " + DelimiterOption(other) +
+             " (or leave --delimiter out)";
+    }
+  }
+  return "the header row must be " + HeaderText() +
+         (delimiter == ',' ? std::string() : " (parted by " + DelimiterName(delimiter) + ")");
+}
+
+// A row of nothing but empty fields, as a spreadsheet writes for an empty row.
+bool IsEmptyRow(const CsvRow& row) {
+  return !row.too_long && std::all_of(row.fields.begin(), row.fields.end(),
+                                      [](const std::string& field) { return field.empty(); });
+}
+
 // The record of one data row, or false with its problems added to `problems`.
-bool RecordOfRow(const CsvRow& row, std::string* record, ProblemReport* problems) {
+bool RecordOfRow(const CsvRow& row, std::string* record, ProblemReport* problems,
+                 bool decimal_comma) {
   if (row.too_long) {
     problems->Add({row.row,
                    0,
@@ -116,13 +206,13 @@ bool RecordOfRow(const CsvRow& row, std::string* record, ProblemReport* problems
   if (row.fields.size() != kCsvColumns.size()) {
     problems->Add({row.row,
                    0,
-                   std::to_string(row.fields.size()) + " columns; the header has " +
-                       std::to_string(kCsvColumns.size()),
+                   Counted(static_cast<int64_t>(row.fields.size()), "column") +
+                       "; the header has " + std::to_string(kCsvColumns.size()),
                    {}});
     return false;
   }
   std::vector<CsvValueProblem> value_problems;
-  if (RecordFromCsvValues(row.fields, record, &value_problems)) return true;
+  if (RecordFromCsvValues(row.fields, record, &value_problems, decimal_comma)) return true;
   for (CsvValueProblem& problem : value_problems) {
     problems->Add({row.row, problem.column, std::move(problem.message), {}});
   }
@@ -131,10 +221,12 @@ bool RecordOfRow(const CsvRow& row, std::string* record, ProblemReport* problems
 
 // The row on which each of `keys` first stands as a good record, read again from the CSV
 // (only when some named problem is a duplicate key, and only from a regular file).
-void FindFirstRows(const std::string& csv_path, std::map<std::string, int64_t, std::less<>>* keys) {
+void FindFirstRows(const std::string& csv_path, char delimiter,
+                   std::map<std::string, int64_t, std::less<>>* keys) {
   CsvRecordReader reader;
   std::string error;
   if (keys->empty() || !reader.Open(csv_path, &error)) return;
+  reader.SetDelimiter(delimiter);
   size_t left = keys->size();
   CsvRow row;
   CsvError csv_error;
@@ -143,7 +235,7 @@ void FindFirstRows(const std::string& csv_path, std::map<std::string, int64_t, s
     if (std::exchange(header, false)) continue;
     std::string record;
     ProblemReport ignored;
-    if (!RecordOfRow(row, &record, &ignored)) continue;
+    if (!RecordOfRow(row, &record, &ignored, delimiter == ';')) continue;
     const auto found = keys->find(std::string_view(record).substr(0, kTickerKeyLength));
     if (found != keys->end() && found->second == 0) {
       found->second = row.row;
@@ -156,16 +248,34 @@ void FindFirstRows(const std::string& csv_path, std::map<std::string, int64_t, s
 
 int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   constexpr char kName[] = "import-csv";
+  static constexpr std::string_view kValued[] = {"delimiter"};
+  static constexpr std::string_view kFlags[] = {"quiet"};
   ParsedArgs parsed;
   int exit_code = kExitOk;
-  if (!ParseCommand(args, {kName, kImportCsvUsage, kImportCsvHelp, 2, 2, "CSV and DATAFILE"},
-                    &parsed, out, err, &exit_code)) {
+  if (!ParseCommand(
+          args, {kName, kImportCsvUsage, kImportCsvHelp, 2, 2, "CSV and DATAFILE", kValued, kFlags},
+          &parsed, out, err, &exit_code)) {
     return exit_code;
   }
   std::string error;
   const std::string& csv_path = parsed.operands[0];
   const std::string& data_path = parsed.operands[1];
   const std::string prefix = std::string(kToolName) + ' ' + kName + ": ";
+  const bool quiet = parsed.options.contains("quiet");
+  char delimiter = 0;  // 0: from the header row
+  if (const auto it = parsed.options.find("delimiter"); it != parsed.options.end()) {
+    const std::string& named = it->second;
+    if (named == "," || named == ";") {
+      delimiter = named[0];
+    } else if (named == "tab" || named == "\t") {
+      delimiter = '\t';
+    } else {
+      return UsageError(err, kName, "--delimiter takes ',', ';' or tab", kImportCsvUsage);
+    }
+  }
+  if (IsStandardStream(data_path)) {
+    return UsageError(err, kName, kDataFileNotAStream, kImportCsvUsage);
+  }
 
   CsvRecordReader reader;
   if (!reader.Open(csv_path, &error)) {
@@ -184,24 +294,47 @@ int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, st
   // Each row is checked and its record written as it is read; bad rows are counted (only the
   // first ones held) and the good ones still written, so every later duplicate key is found.
   ProblemReport problems;
+  ProgressLine progress(err, kName, !quiet);
   long records = 0;
   long data_rows = 0;
+  int64_t empty_rows = 0;       // empty rows not yet followed by a row of values
+  int64_t first_empty_row = 0;  // the first of them
   CsvRow row;
   CsvError csv_error;
-  CsvReader::Step step = reader.Next(&row, &csv_error);
-  if (step == CsvReader::Step::kEnd) {
+  const std::string_view start = reader.Start(kLongestCsvRecord);
+  if (delimiter == 0) delimiter = GuessDelimiter(start);
+  reader.SetDelimiter(delimiter);
+  const bool decimal_comma = delimiter == ';';
+  CsvReader::Step step = CsvReader::Step::kEnd;
+  if (std::string not_csv = NotCsvProblem(start); !not_csv.empty()) {
+    problems.Add({0, 0, std::move(not_csv), {}});
+  } else if ((step = reader.Next(&row, &csv_error)) == CsvReader::Step::kEnd) {
     problems.Add({0, 0, "the CSV is empty", {}});
-  } else if (step == CsvReader::Step::kRecord &&
-             (row.too_long || !std::equal(row.fields.begin(), row.fields.end(), kCsvColumns.begin(),
-                                          kCsvColumns.end()))) {
-    problems.Add({1, 0, "the header row must be " + HeaderText(), {}});
+  } else if (step == CsvReader::Step::kRecord && !HeaderProblem(row, delimiter).empty()) {
+    problems.Add({1, 0, HeaderProblem(row, delimiter), {}});
   } else {
     while (step == CsvReader::Step::kRecord) {
       step = reader.Next(&row, &csv_error);
       if (step != CsvReader::Step::kRecord) break;
+      progress.Count(row.row);
+      if (IsEmptyRow(row)) {  // skipped when only empty rows follow
+        if (empty_rows++ == 0) first_empty_row = row.row;
+        continue;
+      }
+      if (empty_rows > 0) {
+        problems.Add({first_empty_row,
+                      0,
+                      empty_rows == 1 ? std::string("an empty row among the records (only empty "
+                                                    "rows at the end are skipped)")
+                                      : Counted(empty_rows, "empty row") +
+                                            " from here among the records (only empty rows at "
+                                            "the end are skipped)",
+                      {}});
+        empty_rows = 0;
+      }
       ++data_rows;
       std::string record;
-      if (!RecordOfRow(row, &record, &problems)) continue;
+      if (!RecordOfRow(row, &record, &problems, decimal_comma)) continue;
       const RecordFileResult added = writer.Add(record, &error);
       if (added == RecordFileResult::kOk) {
         ++records;
@@ -212,12 +345,24 @@ int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, st
         return kExitFailure;
       }
     }
-    if (step == CsvReader::Step::kBroken) {
-      problems.Add({csv_error.row, csv_error.column, csv_error.message, {}});
-    } else if (data_rows == 0 && problems.Empty()) {
-      problems.Add({0, 0, "no records: the CSV holds only its header", {}});
-    }
   }
+  if (step == CsvReader::Step::kBroken) {
+    // A quote followed by another delimiter most often means the wrong one was taken.
+    const bool other_delimiter =
+        csv_error.found != delimiter &&
+        (csv_error.found == ',' || csv_error.found == ';' || csv_error.found == '\t');
+    problems.Add(
+        {csv_error.row,
+         csv_error.column,
+         csv_error.message + (other_delimiter
+                                  ? "; if the file is parted by " + DelimiterName(csv_error.found) +
+                                        ", give " + DelimiterOption(csv_error.found)
+                                  : std::string()),
+         {}});
+  } else if (step != CsvReader::Step::kFailed && data_rows == 0 && problems.Empty()) {
+    problems.Add({0, 0, "no records: the CSV holds only its header", {}});
+  }
+  progress.Clear();
   if (step == CsvReader::Step::kFailed) {
     err << prefix << reader.ReadError() << '\n';
     return kExitFailure;
@@ -225,12 +370,14 @@ int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, st
   if (!problems.Empty()) {
     writer.Abandon();
     std::map<std::string, int64_t, std::less<>> first_rows = problems.DuplicateKeys();
-    if (reader.IsRegularFile()) FindFirstRows(csv_path, &first_rows);
+    if (reader.IsRegularFile() && !IsStandardStream(csv_path)) {
+      FindFirstRows(csv_path, delimiter, &first_rows);
+    }
     problems.NameDuplicates(first_rows, [](const std::string& key, int64_t first) {
       return "duplicate key \"" + key + "\" (ticker and date first on row " +
              (first > 0 ? std::to_string(first) : std::string("?")) + ")";
     });
-    problems.Write(err, prefix + csv_path, [](const InputProblem& problem) {
+    problems.Write(err, prefix + InputName(csv_path), [](const InputProblem& problem) {
       return Location(problem.line, problem.column);
     });
     err << prefix << data_path << " not written\n";
@@ -240,7 +387,10 @@ int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, st
     err << prefix << data_path << ": " << error << '\n';
     return kExitFailure;
   }
-  out << prefix << records << " records written to " << PrintableText(data_path) << '\n';
+  if (!quiet) {
+    out << prefix << Counted(records, "record") << " written to " << PrintableText(data_path)
+        << '\n';
+  }
   return kExitOk;
 }
 
@@ -248,15 +398,22 @@ int RunExportCsvCommand(std::span<const std::string> args, std::ostream& out, st
   constexpr char kName[] = "export-csv";
   ParsedArgs parsed;
   int exit_code = kExitOk;
-  if (!ParseCommand(args, {kName, kExportCsvUsage, kExportCsvHelp, 1, 1, "DATAFILE"}, &parsed, out,
-                    err, &exit_code)) {
+  if (!ParseCommand(args,
+                    {kName, kExportCsvUsage, kExportCsvHelp, 1, 2, "DATAFILE and perhaps CSV"},
+                    &parsed, out, err, &exit_code)) {
     return exit_code;
   }
   std::string error;
   const std::string& path = parsed.operands[0];
+  const std::string output_path = parsed.operands.size() > 1 ? parsed.operands[1] : "-";
 
   RecordFile file;
   if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
+  TextOutput output;
+  if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
+    err << kToolName << ' ' << kName << ": " << error << '\n';
+    return kExitFailure;
+  }
   std::string csv;
   {
     std::vector<std::string> header(kCsvColumns.begin(), kCsvColumns.end());
@@ -291,14 +448,14 @@ int RunExportCsvCommand(std::span<const std::string> args, std::ostream& out, st
     return kExitFailure;
   }
   if (bad > 0) {
-    err << kToolName << ' ' << kName << ": " << bad << " of " << number
-        << " records cannot be exported as values that import back the same; no CSV written\n";
+    err << kToolName << ' ' << kName << ": " << bad << " of " << Counted(number, "record")
+        << " cannot be exported as values that import back the same; no CSV written\n";
     return kExitFailure;
   }
-  out << csv;
-  out.flush();
-  if (!out) {
-    err << kToolName << ' ' << kName << ": cannot write the output\n";
+  output.Stream() << csv;
+  output.Good();
+  if (!output.Finish(&error)) {
+    err << kToolName << ' ' << kName << ": " << error << '\n';
     return kExitFailure;
   }
   return kExitOk;

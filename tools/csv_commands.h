@@ -1,4 +1,4 @@
-// forecast-data import-csv CSV DATAFILE and export-csv DATAFILE: a data file from, and to, a
+// forecast-data import-csv CSV DATAFILE and export-csv DATAFILE [CSV]: a data file from, and to, a
 // CSV of decoded values (a header row, then one row per record). Export then import gives the
 // same records byte for byte; a record that could not come back so stops the export.
 #pragma once
@@ -9,8 +9,9 @@
 
 namespace velt::tool {
 
-inline constexpr char kImportCsvUsage[] = "forecast-data import-csv CSV DATAFILE";
-inline constexpr char kExportCsvUsage[] = "forecast-data export-csv DATAFILE";
+inline constexpr char kImportCsvUsage[] =
+    "forecast-data import-csv CSV DATAFILE [--delimiter D] [--quiet]";
+inline constexpr char kExportCsvUsage[] = "forecast-data export-csv DATAFILE [CSV]";
 
 // `args` are the words after the command's name. Each returns the exit code.
 int RunImportCsvCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);

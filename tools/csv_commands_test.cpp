@@ -109,6 +109,7 @@ TEST_F(CsvCommandTest, EachRejectionNamesItsRowAndColumnAndWritesNothing) {
       {row(2, "930326"),
        "row 3, column 1 (ticker): duplicate key \"ABC   930326\" (ticker and date first on row 2)"},
       {"ABC,930312\r\n", "row 3: 2 columns; the header has 19"},
+      {"ABC\r\n", "row 3: 1 column; the header has 19"},
       {"ABC,\"930312\r\n", "row 3, column 2 (date): a quoted field is not closed"},
   };
   Write(text_, std::string(kSampleAbcRecord) + "\n");

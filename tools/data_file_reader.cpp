@@ -14,6 +14,10 @@ void ReportFileError(std::ostream& err, std::string_view command, const std::str
 
 bool OpenForecastData(std::string_view command, const std::string& path, RecordFile* file,
                       std::ostream& err) {
+  if (IsStandardStream(path)) {
+    err << kToolName << ' ' << command << ": " << kDataFileNotAStream << '\n';
+    return false;
+  }
   std::string detail;
   RecordFileResult result = file->Open(path, 1000, &detail);
   if (result != RecordFileResult::kOk) {

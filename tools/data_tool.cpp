@@ -84,9 +84,20 @@ int Dispatch(std::span<const std::string> args, std::ostream& out, std::ostream&
 
 }  // namespace
 
-int RunDataTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+ProgressSettings ProgressSettingsFor(bool is_terminal, const char* delay_text) {
+  ProgressSettings settings;
+  settings.terminal = is_terminal;
+  int64_t milliseconds = 0;
+  if (delay_text != nullptr && ParseCount(delay_text, 0, 3'600'000, &milliseconds)) {
+    settings.delay = std::chrono::milliseconds(milliseconds);
+  }
+  return settings;
+}
+
+int RunDataTool(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                const ProgressSettings& progress) {
   try {
-    MessageStream messages(err);
+    MessageStream messages(err, progress);
     const int code = Dispatch(args, out, messages);
     messages.Finish();
     return code;

@@ -8,7 +8,7 @@
 
 namespace velt::tool {
 
-inline constexpr char kDumpUsage[] = "forecast-data dump DATAFILE";
+inline constexpr char kDumpUsage[] = "forecast-data dump DATAFILE [TEXT]";
 
 // `args` are the words after "dump". Returns the exit code.
 int RunDumpCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);

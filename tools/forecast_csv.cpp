@@ -67,14 +67,14 @@ Parse ParseWhole(std::string_view text, int64_t* value) {
   return Parse::kOk;
 }
 
-// A decimal dollar amount as a whole number of 32nds.
-Parse ParseDollars(std::string_view text, int64_t* thirty_seconds) {
+// A decimal dollar amount as a whole number of 32nds; its point is `point_mark` ('.' or ',').
+Parse ParseDollars(std::string_view text, int64_t* thirty_seconds, char point_mark = '.') {
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
-  const size_t point = text.find('.');
+  const size_t point = text.find(point_mark);
   std::string_view whole = text.substr(0, point);
   std::string_view fraction =
       point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
@@ -116,6 +116,13 @@ std::string RangeText(Kind kind, int width) {
   return std::to_string(low) + " to " + std::to_string(high);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A value with a blank or a tab at either end.
+bool HasBlanksAround(std::string_view text) {
+  return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
+}
+
 bool EncodeTicker(std::string_view text, std::string* record,
                   std::vector<CsvValueProblem>* problems) {
   std::string problem;
@@ -128,6 +135,10 @@ bool EncodeTicker(std::string_view text, std::string* record,
   }
   if (!visible) {
     problem = "ticker is empty";
+  } else if (HasBlanksAround(text)) {
+    problem = "ticker " + Quoted(text) + " has blanks around it (they are not taken off)";
+  } else if (text.find(' ') != std::string_view::npos) {
+    problem = "ticker " + Quoted(text) + " holds a blank between its characters";
   } else if (text.size() > static_cast<size_t>(kTickerLength)) {
     problem = "ticker " + Quoted(text) + " is longer than 6 characters";
   } else if (!printable) {
@@ -145,6 +156,30 @@ bool EncodeTicker(std::string_view text, std::string* record,
 
 }  // namespace
 
+std::string CalendarDateProblem(std::string_view yymmdd) {
+  if (yymmdd.size() != 6 || !AllDigits(yymmdd)) return "not six digits (YYMMDD)";
+  const int year = (yymmdd[0] - '0') * 10 + (yymmdd[1] - '0');
+  const int month = (yymmdd[2] - '0') * 10 + (yymmdd[3] - '0');
+  const int day = (yymmdd[4] - '0') * 10 + (yymmdd[5] - '0');
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return "month " + std::to_string(month);
+  const int days = kDays[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0);
+  if (day < 1 || day > days) {
+    return "day " + std::to_string(day) + " of month " + std::to_string(month);
+  }
+  return {};
+}
+
+std::string TickerBlankProblem(std::string_view ticker_field) {
+  const size_t last = ticker_field.find_last_not_of(' ');
+  if (last == std::string_view::npos) return {};  // all blank: the ticker is empty
+  if (ticker_field.front() == ' ') return "begins with a blank";
+  if (ticker_field.substr(0, last).find(' ') != std::string_view::npos) {
+    return "holds a blank between its characters";
+  }
+  return {};
+}
+
 std::string DollarsText(int64_t thirty_seconds) {
   const bool negative = thirty_seconds < 0;
   const int64_t magnitude = negative ? -thirty_seconds : thirty_seconds;
@@ -156,7 +191,7 @@ std::string DollarsText(int64_t thirty_seconds) {
 }
 
 bool RecordFromCsvValues(const std::vector<std::string>& values, std::string* record,
-                         std::vector<CsvValueProblem>* problems) {
+                         std::vector<CsvValueProblem>* problems, bool decimal_comma) {
   const size_t problems_before = problems->size();
   record->assign(static_cast<size_t>(kForecastRecordLength), ' ');
   if (values.size() != kCsvColumns.size()) {
@@ -171,9 +206,23 @@ bool RecordFromCsvValues(const std::vector<std::string>& values, std::string* re
     const int column = static_cast<int>(i) + 2;
     const std::string_view name = kCsvColumns[i + 1];
     const std::string& text = values[i + 1];
+    if (HasBlanksAround(text)) {
+      problems->push_back(
+          {column, std::string(name) + " " + Quoted(text) +
+                       " has blanks around it (they are not taken off; write the value alone)"});
+      continue;
+    }
     if (kind == Kind::kDate) {
-      if (text.size() != 6 || !AllDigits(text)) {
+      if (text.size() == 5 && AllDigits(text)) {
+        problems->push_back({column, "date " + Quoted(text) +
+                                         " is not six digits (YYMMDD) but five: a spreadsheet that "
+                                         "took it for a number dropped its leading zero (0" +
+                                         text + "); format the column as text"});
+      } else if (text.size() != 6 || !AllDigits(text)) {
         problems->push_back({column, "date " + Quoted(text) + " is not six digits (YYMMDD)"});
+      } else if (std::string why = CalendarDateProblem(text); !why.empty()) {
+        problems->push_back(
+            {column, "date " + Quoted(text) + " is not a calendar date (YYMMDD: " + why + ")"});
       } else {
         record->replace(static_cast<size_t>(field.offset), 6, text);
       }
@@ -181,7 +230,10 @@ bool RecordFromCsvValues(const std::vector<std::string>& values, std::string* re
     }
     const bool dollars = kind == Kind::kChange || kind == Kind::kPrice;
     int64_t value = 0;
-    const Parse parse = dollars ? ParseDollars(text, &value) : ParseWhole(text, &value);
+    Parse parse = dollars ? ParseDollars(text, &value) : ParseWhole(text, &value);
+    if (dollars && decimal_comma && parse == Parse::kNotNumber) {
+      parse = ParseDollars(text, &value, ',');
+    }
     const int64_t stored = value + Bias(kind);
     std::string problem;
     if (parse == Parse::kNotNumber) {
@@ -206,8 +258,8 @@ bool CsvValuesFromRecord(std::string_view record, std::vector<std::string>* valu
   values->clear();
   const size_t problems_before = problems->size();
   if (record.size() != static_cast<size_t>(kForecastRecordLength)) {
-    problems->push_back(std::to_string(record.size()) + " bytes; a record has " +
-                        std::to_string(kForecastRecordLength));
+    problems->push_back(std::to_string(record.size()) + (record.size() == 1 ? " byte" : " bytes") +
+                        "; a record has " + std::to_string(kForecastRecordLength));
     return false;
   }
   const std::string_view ticker_field = record.substr(0, kTickerLength);
@@ -237,6 +289,10 @@ bool CsvValuesFromRecord(std::string_view record, std::vector<std::string>* valu
       continue;
     }
     if (kind == Kind::kDate) {
+      if (std::string why = CalendarDateProblem(text); !why.empty()) {
+        problems->push_back(std::string(field.name) + " " + Quoted(text) +
+                            " is not a calendar date (YYMMDD: " + why + ")");
+      }
       values->emplace_back(text);
       continue;
     }

@@ -24,9 +24,21 @@ struct CsvValueProblem {
   std::string message;
 };
 
-// The 96-byte record of one row's 19 values. False with one problem per bad value.
+// The 96-byte record of one row's 19 values. False with one problem per bad value. A value
+// with blanks around it is refused, never trimmed. With `decimal_comma` (a CSV parted by
+// semicolons, as a spreadsheet writes it where the comma is the decimal mark) a dollar
+// amount may have a comma for its point.
 bool RecordFromCsvValues(const std::vector<std::string>& values, std::string* record,
-                         std::vector<CsvValueProblem>* problems);
+                         std::vector<CsvValueProblem>* problems, bool decimal_comma = false);
+
+// What keeps six digits YYMMDD from being a calendar date ("month 13", "day 30 of month
+// 2"); empty when they are one. Any year 00 to 99; February has 29 days in a year divisible
+// by four.
+std::string CalendarDateProblem(std::string_view yymmdd);
+
+// What is wrong with blanks in a ticker (its six bytes, blank-filled on the right): a
+// leading blank or one between characters; empty when there is none.
+std::string TickerBlankProblem(std::string_view ticker_field);
 
 // The 19 values of a 96-byte record. False with one message per field that does not convert
 // or is not written the way an import would write it back.

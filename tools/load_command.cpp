@@ -9,6 +9,7 @@
 #include "platform/record_file_writer.h"
 #include "tools/message_text.h"
 #include "tools/problem_report.h"
+#include "tools/progress_line.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
@@ -17,15 +18,19 @@ namespace velt::tool {
 namespace {
 
 constexpr char kLoadHelp[] =
-    "usage: forecast-data load TEXT DATAFILE\n"
+    "usage: forecast-data load TEXT DATAFILE [--quiet]\n"
     "\n"
-    "Builds the data file DATAFILE from TEXT, which holds one 96-byte forecast record per\n"
-    "line (LF or CRLF line ends). Every line must be 96 bytes and no key (the first 12\n"
-    "bytes: ticker and date) may appear twice. Nothing is written unless every line is\n"
-    "good; then DATAFILE is replaced atomically (a temporary file in the same folder,\n"
+    "Builds the data file DATAFILE from TEXT (- for standard input), which holds one 96-byte\n"
+    "forecast record per line (LF or CRLF line ends). Every line must be 96 bytes and no key\n"
+    "(the first 12 bytes: ticker and date) may appear twice. Nothing is written unless every\n"
+    "line is good; then DATAFILE is replaced atomically (a temporary file in the same folder,\n"
     "synced and renamed over it). Each bad line is named by its number on standard error\n"
     "(the first 100; the rest are counted). DATAFILE must be a regular file, a symlink to\n"
     "one (that file is replaced) or not exist yet, and must not be TEXT itself.\n"
+    "\n"
+    "A load that takes longer than about a second shows the records so far and their rate\n"
+    "on standard error when that is a terminal. A summary line goes to standard output;\n"
+    "--quiet leaves out both.\n"
     "\n"
     "Exit status: 0 written, 1 bad input or a write failure, 2 usage error.\n";
 
@@ -52,15 +57,18 @@ void FindFirstLines(const std::string& text_path,
 }  // namespace
 
 int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  static constexpr std::string_view kFlags[] = {"quiet"};
   ParsedArgs parsed;
   int exit_code = kExitOk;
-  if (!ParseCommand(args, {"load", kLoadUsage, kLoadHelp, 2, 2, "TEXT and DATAFILE"}, &parsed, out,
-                    err, &exit_code)) {
+  if (!ParseCommand(args, {"load", kLoadUsage, kLoadHelp, 2, 2, "TEXT and DATAFILE", {}, kFlags},
+                    &parsed, out, err, &exit_code)) {
     return exit_code;
   }
   std::string error;
   const std::string& text_path = parsed.operands[0];
   const std::string& data_path = parsed.operands[1];
+  const bool quiet = parsed.options.contains("quiet");
+  if (IsStandardStream(data_path)) return UsageError(err, "load", kDataFileNotAStream, kLoadUsage);
 
   TextLineReader reader;
   if (!reader.Open(text_path, &error)) {
@@ -79,9 +87,11 @@ int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::os
   // Bad lines are counted (only the first ones held) and the good ones still written after
   // the first bad one, so that every later duplicate key is found too.
   ProblemReport problems;
+  ProgressLine progress(err, "load", !quiet);
   long records = 0;
   std::string_view line;
   while (reader.Next(&line)) {
+    progress.Count(reader.LineNumber());
     if (reader.LineTooLong()) {
       problems.Add({reader.LineNumber(), 0, TooLongLineProblem(), {}});
       continue;
@@ -105,16 +115,20 @@ int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::os
     return kExitFailure;
   }
   if (reader.LineNumber() == 0) problems.Add({0, 0, "no records: the text is empty", {}});
+  progress.Clear();
   if (!problems.Empty()) {
     writer.Abandon();
     std::map<std::string, int64_t, std::less<>> first_lines = problems.DuplicateKeys();
-    if (reader.IsRegularFile()) FindFirstLines(text_path, &first_lines);
+    // Standard input is not opened again, even when it is a regular file.
+    if (reader.IsRegularFile() && !IsStandardStream(text_path)) {
+      FindFirstLines(text_path, &first_lines);
+    }
     problems.NameDuplicates(first_lines, [](const std::string& key, int64_t first) {
       return "duplicate key \"" + key + "\" (first on line " +
              (first > 0 ? std::to_string(first) : std::string("?")) + ")";
     });
     problems.Write(
-        err, std::string(kToolName) + " load: " + text_path,
+        err, std::string(kToolName) + " load: " + InputName(text_path),
         [](const InputProblem& problem) { return "line " + std::to_string(problem.line); });
     err << kToolName << " load: " << data_path << " not written\n";
     return kExitFailure;
@@ -123,8 +137,10 @@ int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::os
     err << kToolName << " load: " << data_path << ": " << error << '\n';
     return kExitFailure;
   }
-  out << kToolName << " load: " << records << " records written to " << PrintableText(data_path)
-      << '\n';
+  if (!quiet) {
+    out << kToolName << " load: " << Counted(records, "record") << " written to "
+        << PrintableText(data_path) << '\n';
+  }
   return kExitOk;
 }
 

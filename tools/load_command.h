@@ -8,7 +8,7 @@
 
 namespace velt::tool {
 
-inline constexpr char kLoadUsage[] = "forecast-data load TEXT DATAFILE";
+inline constexpr char kLoadUsage[] = "forecast-data load TEXT DATAFILE [--quiet]";
 
 // `args` are the words after "load". Returns the exit code.
 int RunLoadCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);

@@ -207,5 +207,23 @@ TEST_F(LoadTest, DumpOfAFileThatIsNotADataFileFails) {
   EXPECT_EQ(Tool({"dump", folder_ / "missing.opt"}).code, kExitFailure);
 }
 
+TEST(LoadCounts, OneIsNamedInTheSingular) {
+  testing::TempFolder folder("velt-load-");
+  const std::string text = folder / "issue.txt";
+  const std::string data = folder / "#_930329.OPT";
+  std::string lines;
+  for (int i = 0; i < 101; ++i) lines += "x\n";
+  Write(text, lines);
+  const ToolRun bad = Tool({"load", text, data});
+  EXPECT_EQ(bad.code, kExitFailure);
+  EXPECT_NE(bad.err.find(": line 1: 1 byte; a record has 96\n"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find(": 1 more problem not named (the first 100 are)\n"), std::string::npos)
+      << bad.err;
+  Write(text, Record("ABC   ", "930326") + "\n");
+  const ToolRun good = Tool({"load", text, data});
+  EXPECT_EQ(good.code, kExitOk) << good.err;
+  EXPECT_EQ(good.out, "forecast-data load: 1 record written to " + data + "\n");
+}
+
 }  // namespace
 }  // namespace velt::tool

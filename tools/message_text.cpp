@@ -70,7 +70,12 @@ std::string PrintableText(std::string_view bytes) {
   return text;
 }
 
-MessageStream::MessageStream(std::ostream& target) : std::ostream(nullptr), buffer_(target) {
+std::string Counted(int64_t count, std::string_view noun) {
+  return std::to_string(count) + ' ' + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+MessageStream::MessageStream(std::ostream& target, ProgressSettings progress)
+    : std::ostream(nullptr), buffer_(target), progress_(progress) {
   rdbuf(&buffer_);
 }
 
@@ -78,7 +83,24 @@ MessageStream::~MessageStream() { buffer_.Finish(); }
 
 void MessageStream::Finish() { buffer_.Finish(); }
 
+void MessageStream::LineBuffer::ShowTransient(std::string_view text) {
+  const std::string shown = PrintableText(text);
+  target_ << '\r' << shown;
+  if (shown.size() < transient_width_) target_ << std::string(transient_width_ - shown.size(), ' ');
+  target_ << '\r' << shown;
+  target_.flush();
+  transient_width_ = shown.size();
+}
+
+void MessageStream::LineBuffer::ClearTransient() {
+  if (transient_width_ == 0) return;
+  target_ << '\r' << std::string(transient_width_, ' ') << '\r';
+  target_.flush();
+  transient_width_ = 0;
+}
+
 void MessageStream::LineBuffer::Finish() {
+  ClearTransient();
   if (!line_.empty()) target_ << PrintableText(line_);
   line_.clear();
   target_.flush();
@@ -88,6 +110,7 @@ MessageStream::LineBuffer::int_type MessageStream::LineBuffer::overflow(int_type
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   const char byte = traits_type::to_char_type(c);
   if (byte == '\n') {
+    ClearTransient();
     target_ << PrintableText(line_) << '\n';
     line_.clear();
   } else {

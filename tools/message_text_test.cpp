@@ -120,5 +120,11 @@ TEST(MessageStream, AHostileKeyReachesTheToolsMessagesOnlyEscaped) {
   EXPECT_NE(missing.err.find("gone\\x9b.OPT"), std::string::npos) << missing.err;
 }
 
+TEST(Counted, OneIsSingular) {
+  EXPECT_EQ(Counted(0, "record"), "0 records");
+  EXPECT_EQ(Counted(1, "record"), "1 record");
+  EXPECT_EQ(Counted(2, "column"), "2 columns");
+}
+
 }  // namespace
 }  // namespace velt::tool

@@ -35,8 +35,9 @@ void ProblemReport::Write(std::ostream& err, std::string_view prefix,
     err << ": " << problem.message << '\n';
   }
   if (total_ > static_cast<int64_t>(named_.size())) {
-    err << prefix << ": " << total_ - static_cast<int64_t>(named_.size())
-        << " more problems not named (the first " << kProblemsNamed << " are)\n";
+    const int64_t more = total_ - static_cast<int64_t>(named_.size());
+    err << prefix << ": " << more << (more == 1 ? " more problem" : " more problems")
+        << " not named (the first " << kProblemsNamed << " are)\n";
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/write_target.h"
 #include "tools/message_text.h"
 #include "tools/sample_issue.h"
+#include "tools/text_output.h"
 #include "tools/text_records.h"
 #include "tools/tool_args.h"
 
@@ -14,13 +15,15 @@ namespace velt::tool {
 namespace {
 
 constexpr char kSampleHelp[] =
-    "usage: forecast-data sample TEXT [--tickers N] [--weeks W] [--seed S]\n"
+    "usage: forecast-data sample TEXT [--tickers N] [--weeks W] [--seed S] [--quiet]\n"
     "\n"
-    "Writes to TEXT a synthetic issue, one 96-byte record per line, for forecast-data load:\n"
-    "N invented optionable stocks (default 800, ABC among them, at most 200000), each with\n"
-    "up to W weekly forecast dates (default 4, at most 520) ending at 930326; about one\n"
-    "stock in ten has fewer. ABC's newest record is the worked example of the record\n"
-    "format. The same N, W and seed S (default 19930326) always give the same text.\n"
+    "Writes to TEXT (- for standard output) a synthetic issue, one 96-byte record per line,\n"
+    "for forecast-data load: N invented optionable stocks (default 800, ABC among them, at\n"
+    "most 200000), each with up to W weekly forecast dates (default 4, at most 520) ending\n"
+    "at 930326; about one stock in ten has fewer. ABC's newest record is the worked example\n"
+    "of the record format. The same N, W and seed S (default 19930326) always give the same\n"
+    "text. A summary line goes to standard output (to standard error when the text goes to\n"
+    "standard output); --quiet leaves it out.\n"
     "\n"
     "Exit status: 0 written, 1 a write failure, 2 usage error.\n";
 
@@ -28,10 +31,11 @@ constexpr char kSampleHelp[] =
 
 int RunSampleCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   static constexpr std::string_view kValued[] = {"tickers", "weeks", "seed"};
+  static constexpr std::string_view kFlags[] = {"quiet"};
   ParsedArgs parsed;
   int exit_code = kExitOk;
-  if (!ParseCommand(args, {"sample", kSampleUsage, kSampleHelp, 1, 1, "TEXT", kValued}, &parsed,
-                    out, err, &exit_code)) {
+  if (!ParseCommand(args, {"sample", kSampleUsage, kSampleHelp, 1, 1, "TEXT", kValued, kFlags},
+                    &parsed, out, err, &exit_code)) {
     return exit_code;
   }
   std::string error;
@@ -58,18 +62,26 @@ int RunSampleCommand(std::span<const std::string> args, std::ostream& out, std::
   }
 
   // As every writing command: only where nothing stands or a regular file does.
-  WriteTarget target;
-  if (!ResolveWriteTarget(parsed.operands[0], &target, &error)) {
-    err << kToolName << " sample: " << parsed.operands[0] << ": " << error << '\n';
-    return kExitFailure;
-  }
-  const std::vector<std::string> records = MakeSampleIssue(options);
-  if (!WriteWholeFile(target.path, RecordsText(records), &error)) {
+  const std::string& path = parsed.operands[0];
+  TextOutput output;
+  if (!output.Open(path, out, FileIdentity{}, path, &error)) {
     err << kToolName << " sample: " << error << '\n';
     return kExitFailure;
   }
-  out << kToolName << " sample: " << records.size() << " records written to "
-      << PrintableText(parsed.operands[0]) << '\n';
+  const std::vector<std::string> records = MakeSampleIssue(options);
+  for (const std::string& record : records) {
+    output.Stream() << record << '\n';
+    if (!output.Good()) break;
+  }
+  if (!output.Finish(&error)) {
+    err << kToolName << " sample: " << error << '\n';
+    return kExitFailure;
+  }
+  if (!parsed.options.contains("quiet")) {
+    (output.ToStandardOutput() ? err : out)
+        << kToolName << " sample: " << Counted(static_cast<int64_t>(records.size()), "record")
+        << " written to " << PrintableText(output.Name()) << '\n';
+  }
   return kExitOk;
 }
 

@@ -9,7 +9,7 @@
 namespace velt::tool {
 
 inline constexpr char kSampleUsage[] =
-    "forecast-data sample TEXT [--tickers N] [--weeks W] [--seed S]";
+    "forecast-data sample TEXT [--tickers N] [--weeks W] [--seed S] [--quiet]";
 
 // `args` are the words after "sample". Returns the exit code.
 int RunSampleCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);

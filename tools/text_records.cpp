@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <map>
 
+#include "tools/tool_args.h"
+
 namespace velt::tool {
 
 std::string RecordLineProblem(std::string_view bytes) {
   if (bytes.size() == static_cast<size_t>(kForecastRecordLength)) return {};
-  return std::to_string(bytes.size()) + " bytes; a record has " +
-         std::to_string(kForecastRecordLength);
+  return std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte" : " bytes") +
+         "; a record has " + std::to_string(kForecastRecordLength);
 }
 
 std::string TooLongLineProblem() {
@@ -19,7 +21,7 @@ std::string TooLongLineProblem() {
 }
 
 bool TextLineReader::Open(const std::string& path, std::string* error) {
-  return in_.Open(path, error);
+  return OpenInput(path, &in_, error);
 }
 
 namespace {

@@ -50,6 +50,7 @@ std::string TooLongLineProblem();
 // rest of it is read past.
 class TextLineReader {
  public:
+  // Opens `path`, or standard input for "-".
   bool Open(const std::string& path, std::string* error);
   // The next line, valid until the next call; false at the end of the text or when reading
   // failed (then Failed() and Error()).

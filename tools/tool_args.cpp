@@ -11,7 +11,7 @@
 namespace velt::tool {
 
 bool ParseArgs(std::span<const std::string> args, std::span<const std::string_view> valued,
-               ParsedArgs* parsed, std::string* error) {
+               ParsedArgs* parsed, std::string* error, std::span<const std::string_view> flags) {
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -34,6 +34,14 @@ bool ParseArgs(std::span<const std::string> args, std::span<const std::string_vi
     const size_t equals = arg.find('=');
     const std::string name =
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+      if (equals != std::string::npos) {
+        *error = "option --" + name + " takes no value";
+        return false;
+      }
+      parsed->options[name] = "";
+      continue;
+    }
     if (std::find(valued.begin(), valued.end(), name) == valued.end()) {
       *error = "unknown option --" + name;
       return false;
@@ -72,7 +80,7 @@ int UsageError(std::ostream& err, std::string_view command, std::string_view mes
 bool ParseCommand(std::span<const std::string> args, const CommandForm& form, ParsedArgs* parsed,
                   std::ostream& out, std::ostream& err, int* exit_code) {
   std::string error;
-  if (!ParseArgs(args, form.valued, parsed, &error)) {
+  if (!ParseArgs(args, form.valued, parsed, &error, form.flags)) {
     *exit_code = UsageError(err, form.name, error, form.usage);
     return false;
   }
@@ -90,14 +98,27 @@ bool ParseCommand(std::span<const std::string> args, const CommandForm& form, Pa
   return true;
 }
 
+bool IsStandardStream(std::string_view path) { return path == "-"; }
+
+std::string InputName(const std::string& path) {
+  return IsStandardStream(path) ? std::string("standard input") : path;
+}
+
+bool OpenInput(const std::string& path, InputFile* file, std::string* error) {
+  return IsStandardStream(path) ? file->OpenStandardInput(error) : file->Open(path, error);
+}
+
 bool TargetIsNotInput(const FileIdentity& input, const std::string& input_path,
                       const std::string& target_path, std::string* error) {
   if (!SameFile(input, IdentityOf(target_path))) return true;
-  *error = "is the same file as the input " + input_path + "; nothing is read or written";
+  *error = "is the same file as the input " +
+           (IsStandardStream(input_path) ? "(standard input)" : input_path) +
+           "; nothing is read or written";
   return false;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "cannot read " + path + ": " + std::strerror(errno);
@@ -106,14 +127,20 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
   std::ostringstream content;
   content << in.rdbuf();
   if (in.bad()) {
-    *error = "cannot read " + path;
+    *error = "cannot read " + path + ": " + SystemErrorText(errno);
     return false;
   }
   *bytes = std::move(content).str();
   return true;
 }
 
+std::string SystemErrorText(int error_number) {
+  return error_number != 0 ? std::string(std::strerror(error_number))
+                           : std::string("the system gave no reason");
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     *error = "cannot write " + path + ": " + std::strerror(errno);
@@ -122,7 +149,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    *error = "cannot write " + path;
+    *error = "cannot write " + path + ": " + SystemErrorText(errno);
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input_file.h"
 #include "platform/write_target.h"
 
 namespace velt::tool {
@@ -29,10 +30,12 @@ struct ParsedArgs {
 };
 
 // Parses `args`: "--help" or "-h", "--NAME VALUE" or "--NAME=VALUE" for each NAME in
-// `valued`, "--" ending the options, and operands. False and `error` on an unknown option or
-// one without its value.
+// `valued`, "--NAME" alone for each NAME in `flags` (its value then empty), "--" ending the
+// options, and operands ("-" among them). False and `error` on an unknown option, one
+// without its value, or a flag given a value.
 bool ParseArgs(std::span<const std::string> args, std::span<const std::string_view> valued,
-               ParsedArgs* parsed, std::string* error);
+               ParsedArgs* parsed, std::string* error,
+               std::span<const std::string_view> flags = {});
 
 // A whole number from `low` to `high` in `text`; false when it is not one.
 bool ParseCount(std::string_view text, int64_t low, int64_t high, int64_t* value);
@@ -46,6 +49,7 @@ struct CommandForm {
   size_t max_operands = 0;                        // SIZE_MAX: no upper limit
   std::string_view operands_named;                // "TEXT and DATAFILE", for "expects ..."
   std::span<const std::string_view> valued = {};  // options that take a value
+  std::span<const std::string_view> flags = {};   // options that take none
 };
 
 // Parses a command's arguments by its form. True when the command is to run with `parsed`;
@@ -58,11 +62,26 @@ bool ParseCommand(std::span<const std::string> args, const CommandForm& form, Pa
 int UsageError(std::ostream& err, std::string_view command, std::string_view message,
                std::string_view usage);
 
+// "-" as an input names standard input, as an output standard output; a file of that name is
+// reached as "./-".
+bool IsStandardStream(std::string_view path);
+// `path` as messages name it: "standard input" for "-".
+std::string InputName(const std::string& path);
+// Opens `path`, or standard input for "-", into `file`; false and `error` when it cannot.
+bool OpenInput(const std::string& path, InputFile* file, std::string* error);
+// The refusal of "-" where a data file is named: a data file is a database read and written
+// in place, never through a pipe.
+inline constexpr char kDataFileNotAStream[] =
+    "a data file cannot be standard input or output (-); name the file (./- for one named -)";
+
 // False, with `error` ("is the same file as the input ..."), when `target_path` names the file
 // `input` (opened from `input_path`), through any path, hard link or symlink: a command never
 // writes over what it reads. Asked once the input is open, before any of it is read.
 bool TargetIsNotInput(const FileIdentity& input, const std::string& input_path,
                       const std::string& target_path, std::string* error);
+
+// What the system says of `error_number` (an errno), or that it gave no reason (0).
+std::string SystemErrorText(int error_number);
 
 // The whole file at `path`; false and `error` when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);

@@ -1,4 +1,5 @@
-// Tests of where the writing commands (load, import-csv, sample) write: nothing is made or
+// Tests of where the writing commands (load, import-csv, sample, and dump and export-csv to a
+// file) write: nothing is made or
 // replaced at a FIFO, socket, folder, device node or a symlink to one or to nothing; a symlink
 // to a regular file is followed (the link stays, the file it names is replaced); and a target
 // that is the command's own input, through any path or link, is refused before it is read.
@@ -31,6 +32,7 @@ class WriteTargetTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(WriteWholeFile(text_, std::string(kSampleAbcRecord) + "\n", &error)) << error;
     ASSERT_TRUE(WriteWholeFile(csv_, kCsv, &error)) << error;
+    ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
   }
   // Each writing command on a target that `make` makes: refused, naming the target and what
   // stands there, and the folder left exactly as it was.
@@ -49,14 +51,19 @@ class WriteTargetTest : public ::testing::Test {
       fs::remove_all(elsewhere);
     }
   }
-  // The three writing commands, each writing `target`.
+  // The writing commands, each writing `target`.
   std::vector<std::vector<std::string>> Commands(const std::string& target) const {
-    return {{"load", text_, target}, {"import-csv", csv_, target}, {"sample", target}};
+    return {{"load", text_, target},
+            {"import-csv", csv_, target},
+            {"sample", target},
+            {"dump", data_, target},
+            {"export-csv", data_, target}};
   }
 
   testing::TempFolder folder_{"velt-targets-"};
   const std::string text_ = folder_ / "issue.txt";
   const std::string csv_ = folder_ / "issue.csv";
+  const std::string data_ = folder_ / "issue.OPT";
 };
 
 TEST_F(WriteTargetTest, OnlyARegularFileOrNoneIsEverWritten) {
@@ -112,7 +119,7 @@ TEST_F(WriteTargetTest, ASymlinkToARegularFileIsFollowedAndStaysALink) {
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(real, &bytes, &error)) << error;
     EXPECT_NE(bytes, "the old file");
-    if (command[0] != "sample") {
+    if (command[0] == "load" || command[0] == "import-csv") {
       const ToolRun dump = Tool({"dump", link});
       EXPECT_EQ(dump.out, std::string(kSampleAbcRecord) + "\n") << dump.err;
     }

@@ -242,12 +242,7 @@ int RunAccuracyCommand(std::span<const std::string> args, std::ostream& out, std
                  tally);
     }
   }
-  out.flush();
-  if (!out) {
-    err << kToolName << ' ' << kName << ": cannot write the output\n";
-    return kExitFailure;
-  }
-  return all_found ? kExitOk : kExitFailure;
+  return FinishStandardOutput(out, err, kName, all_found ? kExitOk : kExitFailure);
 }
 
 }  // namespace velt::tool

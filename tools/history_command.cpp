@@ -152,12 +152,7 @@ int RunHistoryCommand(std::span<const std::string> args, std::ostream& out, std:
        DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {
     out << line << '\n';
   }
-  out.flush();
-  if (!out) {
-    err << kToolName << ' ' << kName << ": cannot write the output\n";
-    return kExitFailure;
-  }
-  return kExitOk;
+  return FinishStandardOutput(out, err, kName, kExitOk);
 }
 
 }  // namespace velt::tool

@@ -185,12 +185,7 @@ int RunReportCommand(std::span<const std::string> args, std::ostream& out, std::
           << ")\n";
     }
   }
-  out.flush();
-  if (!out) {
-    err << kToolName << ' ' << kName << ": cannot write the output\n";
-    return kExitFailure;
-  }
-  return all_found ? kExitOk : kExitFailure;
+  return FinishStandardOutput(out, err, kName, all_found ? kExitOk : kExitFailure);
 }
 
 }  // namespace velt::tool

@@ -222,8 +222,13 @@ class FullDisk : public std::streambuf {
 };
 
 TEST_F(StandardStreamsTest, AFailedWriteOfStandardOutputSaysWhy) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"dump", data_}, {"export-csv", data_, "-"}, {"sample", "-"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", data_},
+                                               {"export-csv", data_, "-"},
+                                               {"sample", "-"},
+                                               {"report", data_, "ABC"},
+                                               {"stats", data_},
+                                               {"history", data_, "ABC"},
+                                               {"accuracy", data_}}) {
     SCOPED_TRACE(args[0]);
     FullDisk disk;
     std::ostream out(&disk);

@@ -130,12 +130,8 @@ int RunStatsCommand(std::span<const std::string> args, std::ostream& raw_out, st
         << (unconverted[i] == 1 ? " record\n" : " records\n");
   }
   if (!any_unconverted) out << "  fields that do not convert: none\n";
-  out.flush();
-  if (!out) {
-    err << kToolName << ' ' << kName << ": cannot write the output\n";
-    return kExitFailure;
-  }
-  return kExitOk;
+  out.flush();  // the summary's last line into the standard output it was escaped for
+  return FinishStandardOutput(raw_out, err, kName, kExitOk);
 }
 
 }  // namespace velt::tool

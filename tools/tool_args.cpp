@@ -139,6 +139,17 @@ std::string SystemErrorText(int error_number) {
                            : std::string("the system gave no reason");
 }
 
+int FinishStandardOutput(std::ostream& out, std::ostream& err, std::string_view command,
+                         int exit_code) {
+  // A write that failed before left its errno; a flush that fails now sets its own.
+  if (out) errno = 0;
+  out.flush();
+  if (out) return exit_code;
+  err << kToolName << ' ' << command << ": cannot write standard output: " << SystemErrorText(errno)
+      << '\n';
+  return kExitFailure;
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
   errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

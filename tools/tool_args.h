@@ -83,6 +83,12 @@ bool TargetIsNotInput(const FileIdentity& input, const std::string& input_path,
 // What the system says of `error_number` (an errno), or that it gave no reason (0).
 std::string SystemErrorText(int error_number);
 
+// The end of a command that wrote to standard output `out`: flushes it and returns
+// `exit_code`, or names the failed write with the system's reason on `err` ("cannot write
+// standard output: No space left on device") and returns kExitFailure.
+int FinishStandardOutput(std::ostream& out, std::ostream& err, std::string_view command,
+                         int exit_code);
+
 // The whole file at `path`; false and `error` when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
 // Writes `bytes` as the whole file at `path`; false and `error` on failure.

@@ -4,15 +4,7 @@
 # (mapped file pages included) within 12 MB, and its private memory does not grow from the
 # first 10,000 to the next. Then the same issue cut short under a running viewer: look-ups
 # answer or show nothing, and "!" still ends the run with exit code 0.
-set -u
-HERE=$(cd "$(dirname "$0")" && pwd)
-source "$HERE/tmux_lib.sh"
-
-SOURCE_DIR=${VELT_SOURCE_DIR:-$(cd "$HERE/../.." && pwd)}
-BUILD_DIR=${VELT_BUILD_DIR:-$SOURCE_DIR/build}
-VIEWER="$BUILD_DIR/veltrocaster"
-DATA_TOOL="$BUILD_DIR/forecast-data"
-[ -x "$VIEWER" ] || tmux_fail "no viewer at $VIEWER"
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh"
 [ -x "$DATA_TOOL" ] || tmux_fail "no data tool at $DATA_TOOL"
 
 TICKERS=250000  # four weekly records each
@@ -21,7 +13,7 @@ BATCHES=40
 PEAK_LIMIT_KIB=$((12 * 1024))
 GROWTH_LIMIT_KIB=256
 
-ISSUE="$TMUX_WORK/issue"
+ISSUE="$W/issue"
 mkdir -p "$ISSUE"
 cd "$ISSUE" || tmux_fail "no folder $ISSUE"
 # Tickers A00000 .. C49999, each with four dates; the rest of each record is the worked example's.
@@ -49,14 +41,6 @@ batch() {
 # private_kib PID: the process's private memory (clean and dirty) in KiB.
 private_kib() {
   awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"
-}
-
-pass_opening_notices() {
-  tmux_wait_for_text "PRESS ANY KEY TO CONTINUE"
-  tmux_send_text " "
-  tmux_wait_for_text "SPECIAL FREE OFFER"
-  tmux_send_text " "
-  tmux_wait_for_text "PLEASE ENTER TICKER SYMBOL, (OR ! TO QUIT):"
 }
 
 # --- 20,000 look-ups: bounded peak, no growth.

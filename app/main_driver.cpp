@@ -14,7 +14,6 @@ namespace velt {
 namespace {
 
 constexpr int kPromptBlanks = 72;
-constexpr uint8_t kTickerWidth = 6;
 
 }  // namespace
 
@@ -46,7 +45,7 @@ void MainDriver::Run() {
     ReadTicker();
     input_ = TrimRight(input_);
     if (input_ == ShortString("!")) Quit();
-    input_ = UpperCaseText(PadRight(input_, kTickerWidth));
+    input_ = PreparedTicker(input_);
     if (store_.LookUpForecast(input_) == kStatusSuccess) {
       const ForecastRecord& record = store_.Record();
       if (input_ == ShortString(std::string_view(record.data(), kTickerLength))) {

@@ -53,4 +53,8 @@ bool RecordFromText(std::string_view text, ForecastRecord* record) {
   return true;
 }
 
+ShortString PreparedTicker(const ShortString& typed) {
+  return UpperCaseText(PadRight(TrimRight(typed), ' ', kTickerLength));
+}
+
 }  // namespace velt

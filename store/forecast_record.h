@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "support/short_string.h"
+
 namespace velt {
 
 inline constexpr int kForecastRecordLength = 96;
@@ -63,6 +65,11 @@ ForecastValues DecodeForecastRecord(const ForecastRecord& record);
 
 // The record's first 12 bytes.
 TickerKey KeyOfRecord(const ForecastRecord& record);
+
+// A ticker as typed at the prompt made the ticker field it is looked up by: trailing blanks
+// removed, blanks added up to 6 characters, upper-cased. A longer one stays whole (and so is
+// in no record).
+ShortString PreparedTicker(const ShortString& typed);
 
 // A record from 96 bytes of text; false when the text is not 96 bytes long.
 bool RecordFromText(std::string_view text, ForecastRecord* record);

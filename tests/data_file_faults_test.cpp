@@ -24,7 +24,7 @@
 #include "store/forecast_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/viewer_session.h"
-#include "tools/data_tool.h"
+#include "tools/frame/data_tool.h"
 
 namespace velt {
 namespace {

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
-#include "tools/data_tool.h"
-#include "tools/sample_issue.h"
-#include "tools/tool_args.h"
+#include "tools/compute/sample_issue.h"
+#include "tools/frame/data_tool.h"
+#include "tools/frame/exit_codes.h"
 
 namespace velt {
 namespace {

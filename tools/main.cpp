@@ -8,7 +8,7 @@
 
 #include "platform/input_file.h"
 #include "platform/write_target.h"
-#include "tools/data_tool.h"
+#include "tools/frame/data_tool.h"
 
 int main(int argc, char** argv) {
   velt::TreatFileSizeLimitAsWriteError();

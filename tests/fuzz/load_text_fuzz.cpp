@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
-#include "tools/data_tool.h"
-#include "tools/text_records.h"
+#include "tools/formats/text_records.h"
+#include "tools/frame/data_tool.h"
 
 namespace {
 

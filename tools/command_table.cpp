@@ -1,0 +1,19 @@
+// The rows of the command table.
+#include "tools/command_table.h"
+
+#include "tools/commands/commands.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr const CommandSpec* kTable[] = {
+    &kLoadCommand,      &kDumpCommand,      &kCheckCommand, &kSampleCommand,  &kReportCommand,
+    &kImportCsvCommand, &kExportCsvCommand, &kStatsCommand, &kHistoryCommand, &kAccuracyCommand,
+};
+
+}  // namespace
+
+std::span<const CommandSpec* const> CommandTable() { return kTable; }
+
+}  // namespace velt::tool

@@ -1,0 +1,13 @@
+// The data tool's table of commands, in the order its --help lists them. A new command is one
+// file in commands/ and one row here.
+#pragma once
+
+#include <span>
+
+#include "tools/frame/command_spec.h"
+
+namespace velt::tool {
+
+std::span<const CommandSpec* const> CommandTable();
+
+}  // namespace velt::tool

@@ -1,0 +1,159 @@
+// The check command: the layout through the record file's own open, then each record; a
+// numeric field that ParseLong rejects is reported with the position where it failed, and
+// what a publisher gets wrong in a record that converts (dates, prices, tickers) is named by
+// ticker, date and field as an error or a warning.
+#include <cstdint>
+
+#include "platform/record_file.h"
+#include "store/forecast_record.h"
+#include "support/short_string.h"
+#include "support/text_utils.h"
+#include "tools/commands/commands.h"
+#include "tools/formats/forecast_csv.h"
+#include "tools/formats/text_records.h"
+#include "tools/input/data_file_reader.h"
+#include "tools/input/input_paths.h"
+#include "tools/output/message_text.h"
+#include "tools/output/standard_output.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kCheckHelp[] =
+    "Verifies the data file DATAFILE and writes each finding to standard error with the\n"
+    "record's number and key, and a summary to standard output.\n"
+    "\n"
+    "Errors (the exit status is 1): the tables and layout are not a forecast file's (records\n"
+    "of 96 bytes keyed by their first 12); a record is not 96 bytes or not stored under its\n"
+    "own key; a numeric field does not convert as a number; and, named by ticker, date and\n"
+    "field: a date that is not a calendar date, a ticker that begins with a blank or holds\n"
+    "one between its characters.\n"
+    "\n"
+    "Warnings (marked \"warning:\"; the exit status stays 0), named by ticker, date and\n"
+    "field: a low above the last or the high, a last above the high.\n"
+    "\n"
+    "Fields are named as the CSV of import-csv names them (ticker, date, last, high, low).\n"
+    "\n"
+    "Exit status: 0 no errors (warnings allowed), 1 any error, 2 usage error.\n";
+
+struct Finding {
+  bool warning = false;
+  std::string text;
+};
+
+// "ticker "ABC", date 930326, field low: " for a finding about one field of a record.
+std::string FieldLead(std::string_view record, std::string_view field) {
+  const std::string_view ticker = record.substr(0, kTickerLength);
+  const size_t last = ticker.find_last_not_of(' ');
+  return "ticker \"" +
+         std::string(ticker.substr(0, last == std::string_view::npos ? 0 : last + 1)) +
+         "\", date " + std::string(record.substr(kTickerLength, 6)) + ", field " +
+         std::string(field) + ": ";
+}
+
+// The findings of what a publisher gets wrong in a record that converts: the ticker's
+// blanks, the date, and the order of the low, last and high prices.
+void AddContentFindings(std::string_view record, std::vector<Finding>* findings) {
+  if (std::string problem = TickerBlankProblem(record.substr(0, kTickerLength)); !problem.empty()) {
+    findings->push_back({false, FieldLead(record, "ticker") + "error: the ticker " + problem});
+  }
+  const std::string_view date = record.substr(kTickerLength, 6);
+  if (date.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (std::string why = CalendarDateProblem(date); !why.empty()) {
+      findings->push_back({false, FieldLead(record, "date") + "error: " + std::string(date) +
+                                      " is not a calendar date (YYMMDD: " + why + ")"});
+    }
+  }
+  int32_t last = 0, high = 0, low = 0;
+  if (!ParseLong(ShortString(record.substr(72, 6)), &last) ||
+      !ParseLong(ShortString(record.substr(78, 6)), &high) ||
+      !ParseLong(ShortString(record.substr(84, 6)), &low)) {
+    return;  // named as fields that do not convert
+  }
+  auto above = [&](std::string_view field, int32_t value, std::string_view other, int32_t bound) {
+    findings->push_back({true, FieldLead(record, field) + "warning: " + std::string(field) + " " +
+                                   DollarsText(value) + " is above " + std::string(other) + " " +
+                                   DollarsText(bound)});
+  };
+  if (low > high) above("low", low, "high", high);
+  if (low > last) above("low", low, "last", last);
+  if (last > high) above("last", last, "high", high);
+}
+
+// The findings of one stored record, each as one line of text.
+std::vector<Finding> RecordFindings(const StoredRecord& stored) {
+  std::vector<Finding> findings;
+  auto error = [&](std::string text) { findings.push_back({false, std::move(text)}); };
+  if (!stored.key_is_blob) error("its key is not stored as bytes (BLOB)");
+  if (stored.record.size() != static_cast<size_t>(kForecastRecordLength)) {
+    error(Counted(static_cast<int64_t>(stored.record.size()), "byte") + "; a record has " +
+          std::to_string(kForecastRecordLength));
+    return findings;
+  }
+  if (stored.record.substr(0, kTickerKeyLength) != stored.key) {
+    error("stored under another key than its first 12 bytes \"" +
+          std::string(stored.record.substr(0, kTickerKeyLength)) + "\"");
+  }
+  for (const ForecastField& field : kForecastNumericFields) {
+    const std::string_view text =
+        stored.record.substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.width));
+    int32_t value = 0;
+    if (!ParseLong(ShortString(text), &value)) {
+      error(std::string(field.name) + " \"" + std::string(text) +
+            "\" is not a number (fails at position " + std::to_string(value) + ")");
+    }
+  }
+  AddContentFindings(stored.record, &findings);
+  return findings;
+}
+
+int RunCheck(const CommandCall& call) {
+  std::ostream& out = call.Out();
+  std::ostream& err = call.Err();
+  std::string error;
+  const std::string& path = call.Operand(0);
+
+  RecordFile file;
+  if (!OpenForecastData("check", path, &file, err)) return kExitFailure;
+  int64_t records = 0;
+  int64_t with_errors = 0;
+  int64_t with_warnings = 0;
+  const RecordFileResult result = file.ForEach(
+      [&](const StoredRecord& stored) {
+        ++records;
+        const std::vector<Finding> findings = RecordFindings(stored);
+        bool any_error = false, any_warning = false;
+        for (const Finding& finding : findings) {
+          (finding.warning ? any_warning : any_error) = true;
+          call.Error() << path << ": record " << records << " (key \"" << stored.key
+                       << "\"): " << finding.text << '\n';
+        }
+        with_errors += any_error ? 1 : 0;
+        with_warnings += any_warning ? 1 : 0;
+        return true;
+      },
+      &error);
+  if (result != RecordFileResult::kOk) {
+    ReportFileError(err, "check", path, result, error);
+    return kExitFailure;
+  }
+  out << PrintableText(path) << ": " << Counted(records, "record") << ", " << with_errors
+      << " with errors, " << with_warnings << " with warnings\n";
+  return with_errors == 0 ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+extern const CommandSpec kCheckCommand = {
+    .name = "check",
+    .summary = "verify a data file's layout, records and fields",
+    .operands = "DATAFILE",
+    .min_operands = 1,
+    .max_operands = 1,
+    .operands_named = "DATAFILE",
+    .description = kCheckHelp,
+    .run = RunCheck,
+};
+
+}  // namespace velt::tool

@@ -1,0 +1,83 @@
+// The dump command: every record in key order, to standard output or a file; one that load
+// could not take back is named on standard error instead.
+#include "platform/record_file.h"
+#include "tools/commands/commands.h"
+#include "tools/formats/text_records.h"
+#include "tools/input/data_file_reader.h"
+#include "tools/input/input_paths.h"
+#include "tools/output/standard_output.h"
+#include "tools/output/text_output.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kDumpHelp[] =
+    "Writes the records of the data file DATAFILE in key order, one per line ended by LF:\n"
+    "the text that forecast-data load reads, so the two round-trip. The text goes to the\n"
+    "file TEXT, or to standard output when TEXT is - or not given. TEXT must be a regular\n"
+    "file, a symlink to one or not exist yet, and must not be DATAFILE. A record that is not\n"
+    "96 bytes, whose key is not its first 12 bytes, or that holds a line end is not written\n"
+    "but named on standard error.\n"
+    "\n"
+    "Exit status: 0 every record written, 1 a bad file or record or a write failure, 2 usage\n"
+    "error.\n";
+
+int RunDump(const CommandCall& call) {
+  std::ostream& out = call.Out();
+  std::ostream& err = call.Err();
+  std::string error;
+  const std::string& path = call.Operand(0);
+  const std::string output_path = call.OperandOr(1, "-");
+
+  RecordFile file;
+  if (!OpenForecastData("dump", path, &file, err)) return kExitFailure;
+  TextOutput output;
+  if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
+    err << kToolName << " dump: " << error << '\n';
+    return kExitFailure;
+  }
+  int number = 0;
+  int bad = 0;
+  const RecordFileResult result = file.ForEach(
+      [&](const StoredRecord& stored) {
+        ++number;
+        const bool good = stored.key_is_blob &&
+                          stored.record.size() == static_cast<size_t>(kForecastRecordLength) &&
+                          stored.record.substr(0, kTickerKeyLength) == stored.key &&
+                          stored.record.find_first_of("\r\n") == std::string_view::npos;
+        if (good) {
+          output.Stream() << stored.record << '\n';
+          return output.Good();  // a failed write ends the dump
+        }
+        ++bad;
+        err << kToolName << " dump: " << path << ": record " << number << " (key \"" << stored.key
+            << "\") is damaged or holds a line end; not written\n";
+        return true;
+      },
+      &error);
+  if (!output.Finish(&error)) {
+    err << kToolName << " dump: " << error << '\n';
+    return kExitFailure;
+  }
+  if (result != RecordFileResult::kOk) {
+    ReportFileError(err, "dump", path, result, error);
+    return kExitFailure;
+  }
+  return bad == 0 ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+extern const CommandSpec kDumpCommand = {
+    .name = "dump",
+    .summary = "write a data file's records as text, in key order",
+    .operands = "DATAFILE [TEXT]",
+    .min_operands = 1,
+    .max_operands = 2,
+    .operands_named = "DATAFILE and perhaps TEXT",
+    .description = kDumpHelp,
+    .run = RunDump,
+};
+
+}  // namespace velt::tool

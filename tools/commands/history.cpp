@@ -1,0 +1,154 @@
+// The history command: one pass over the records in key order up to the end of the ticker's
+// records, each of its records written as it comes (so the table costs no memory), and the
+// newest weeks that fit the chart kept for it.
+#include <algorithm>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "app/forecast_report.h"
+#include "platform/record_file.h"
+#include "store/forecast_record.h"
+#include "support/console_writer.h"
+#include "support/short_string.h"
+#include "support/text_utils.h"
+#include "tools/commands/commands.h"
+#include "tools/compute/price_chart.h"
+#include "tools/input/data_file_reader.h"
+#include "tools/input/input_paths.h"
+#include "tools/output/message_text.h"
+#include "tools/output/standard_output.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kHistoryHelp[] =
+    "Writes every record of TICKER in the data file DATAFILE, oldest first, one line each:\n"
+    "the forecast date, the last, high and low prices, the net change (last less previous\n"
+    "close), the volume in shares, and for each horizon (1 to 3, 2 to 6 and 3 to 9 weeks)\n"
+    "the forecast percent, dollar change and target exactly as the viewer's report shows them\n"
+    "(damped and capped). The ticker is taken as the viewer takes it: trailing blanks\n"
+    "removed, padded to 6 characters, upper-cased.\n"
+    "\n"
+    "Below the table, a chart of the last price week by week (the newest 34 weeks when there\n"
+    "are more), 80 columns wide, with each week's 1-to-3-week target marked beside its bar.\n"
+    "\n"
+    "Options:\n"
+    "  --ascii   draw the chart with plain characters instead of UTF-8 block characters\n"
+    "\n"
+    "Exit status: 0 written, 1 the ticker is not in the file or the file could not be read,\n"
+    "2 usage error.\n";
+
+std::string Padded(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string Real(double value, int decimals, size_t width) {
+  return Padded(ConsoleWriter::FormatReal(value, decimals), width);
+}
+
+// The two heading lines: the horizons' labels over their three columns, then the columns.
+void WriteHeadings(std::ostream& out) {
+  out << std::string(52, ' ')
+      << "  <=== 1 to 3 Weeks ===>  <=== 2 to 6 Weeks ===>  <=== 3 to 9 Weeks ===>\n"
+      << "  DATE     LAST     HIGH      LOW  NET CHG    VOLUME"
+      << "     PCT $CHANGE $TARGET     PCT $CHANGE $TARGET     PCT $CHANGE $TARGET\n";
+}
+
+// One record's line; its numbers formatted as the report formats them.
+void WriteRecordLine(std::ostream& out, const ForecastRecord& record,
+                     const ReportFigures& figures) {
+  const ForecastValues& v = figures.values;
+  out << PrintableText(std::string_view(record.data() + kTickerLength, 6))
+      << Real(static_cast<double>(v.last), 3, 9) << Real(static_cast<double>(v.high), 3, 9)
+      << Real(static_cast<double>(v.low), 3, 9) << Real(figures.net_change, 3, 9)
+      << Padded(std::to_string(v.volume_hundreds) + "00", 10);
+  for (size_t k = 0; k < kReportHorizons; ++k) {
+    out << Padded(std::to_string(v.percent[k]), 8) << Real(static_cast<double>(v.change[k]), 1, 8)
+        << Real(figures.target[k], 1, 8);
+  }
+  out << '\n';
+}
+
+int RunHistory(const CommandCall& call) {
+  std::ostream& out = call.Out();
+  std::ostream& err = call.Err();
+  constexpr char kName[] = "history";
+  const bool ascii = call.Has("ascii");
+  const std::string& path = call.Operand(0);
+  // A ticker of more than 6 characters is in no record.
+  const std::string ticker = PreparedTicker(ShortString(call.Operand(1))).Str();
+
+  RecordFile file;
+  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
+
+  size_t records = 0;
+  std::string first_date, last_date;
+  std::deque<ChartWeek> chart;  // the newest weeks that the chart shows
+  std::string error;
+  const RecordFileResult result = file.ForEach(
+      [&](const StoredRecord& stored) {
+        const std::string_view stored_ticker = stored.key.substr(0, kTickerLength);
+        if (stored_ticker < ticker) return true;
+        if (stored_ticker > ticker) return false;  // key order: the ticker's records are past
+        ForecastRecord record{};
+        if (stored.record.size() != record.size() ||
+            stored.record.substr(0, kTickerKeyLength) != stored.key ||
+            !RecordFromText(stored.record, &record)) {
+          return true;  // a damaged record is left out, as the viewer cannot read it
+        }
+        if (records == 0) {
+          out << PrintableText(TrimRight(ShortString(ticker)).View())
+              << ": every record in the file, oldest first\n\n";
+          WriteHeadings(out);
+        }
+        const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
+        WriteRecordLine(out, record, figures);
+        const std::string date = PrintableText(stored.record.substr(kTickerLength, 6));
+        if (records == 0) first_date = date;
+        last_date = date;
+        ++records;
+        chart.push_back({date, static_cast<double>(figures.values.last), figures.target[0]});
+        if (chart.size() > kChartMostWeeks) chart.pop_front();
+        return true;
+      },
+      &error);
+  if (result != RecordFileResult::kOk) {
+    out.flush();
+    ReportFileError(err, kName, path, result, error);
+    return kExitFailure;
+  }
+  if (records == 0) {
+    err << kToolName << ' ' << kName << ": " << path << ": "
+        << TrimRight(ShortString(ticker)).View() << " not found\n";
+    return kExitFailure;
+  }
+  out << '\n'
+      << records << (records == 1 ? " record, " : " records, ") << first_date
+      << (records == 1 ? "" : " to " + last_date) << "\n\n";
+  for (const std::string& line :
+       DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {
+    out << line << '\n';
+  }
+  return FinishStandardOutput(out, err, kName, kExitOk);
+}
+
+}  // namespace
+
+constexpr OptionSpec kHistoryOptions[] = {{"ascii"}};
+
+extern const CommandSpec kHistoryCommand = {
+    .name = "history",
+    .summary = "write a ticker's records, oldest first, and a chart of its price",
+    .operands = "DATAFILE TICKER",
+    .min_operands = 2,
+    .max_operands = 2,
+    .operands_named = "DATAFILE and TICKER",
+    .options = kHistoryOptions,
+    .tickers_from = 1,
+    .description = kHistoryHelp,
+    .run = RunHistory,
+};
+
+}  // namespace velt::tool

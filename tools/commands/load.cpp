@@ -1,0 +1,152 @@
+// The load command: each line is checked and written into the new file as it is read, so the
+// text is never held whole; the new file replaces the old only when every line was good.
+#include <map>
+#include <string_view>
+
+#include "platform/record_file.h"
+#include "platform/record_file_writer.h"
+#include "tools/commands/commands.h"
+#include "tools/formats/text_records.h"
+#include "tools/input/input_paths.h"
+#include "tools/output/message_text.h"
+#include "tools/output/problem_report.h"
+#include "tools/output/progress_line.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kLoadHelp[] =
+    "Builds the data file DATAFILE from TEXT (- for standard input), which holds one 96-byte\n"
+    "forecast record per line (LF or CRLF line ends). Every line must be 96 bytes and no key\n"
+    "(the first 12 bytes: ticker and date) may appear twice. Nothing is written unless every\n"
+    "line is good; then DATAFILE is replaced atomically (a temporary file in the same folder,\n"
+    "synced and renamed over it). Each bad line is named by its number on standard error\n"
+    "(the first 100; the rest are counted). DATAFILE must be a regular file, a symlink to\n"
+    "one (that file is replaced) or not exist yet, and must not be TEXT itself.\n"
+    "\n"
+    "A load that takes longer than about a second shows the records so far and their rate\n"
+    "on standard error when that is a terminal. A summary line goes to standard output;\n"
+    "--quiet leaves out both.\n"
+    "\n"
+    "Exit status: 0 written, 1 bad input or a write failure, 2 usage error.\n";
+
+// The line on which each of `keys` first stands as a record, read again from the text (only
+// when some named problem is a duplicate key, so the keys seen need not be held while
+// loading; and only from a regular file: a FIFO cannot be read twice).
+void FindFirstLines(const std::string& text_path,
+                    std::map<std::string, int64_t, std::less<>>* keys) {
+  TextLineReader reader;
+  std::string error;
+  if (keys->empty() || !reader.Open(text_path, &error)) return;
+  size_t left = keys->size();
+  std::string_view line;
+  while (left > 0 && reader.Next(&line)) {
+    if (reader.LineTooLong() || !RecordLineProblem(line).empty()) continue;
+    const auto found = keys->find(line.substr(0, kTickerKeyLength));
+    if (found != keys->end() && found->second == 0) {
+      found->second = reader.LineNumber();
+      --left;
+    }
+  }
+}
+
+int RunLoad(const CommandCall& call) {
+  std::ostream& out = call.Out();
+  std::ostream& err = call.Err();
+  std::string error;
+  const std::string& text_path = call.Operand(0);
+  const std::string& data_path = call.Operand(1);
+  const bool quiet = call.Has("quiet");
+  if (IsStandardStream(data_path)) return call.UsageError(kDataFileNotAStream);
+  TextLineReader reader;
+  if (!reader.Open(text_path, &error)) {
+    call.Error() << error << '\n';
+    return kExitFailure;
+  }
+  if (!TargetIsNotInput(reader.Identity(), text_path, data_path, &error)) {
+    call.Error() << data_path << ": " << error << '\n';
+    return kExitFailure;
+  }
+  RecordFileWriter writer;
+  if (writer.Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
+    call.Error() << data_path << ": " << error << '\n';
+    return kExitFailure;
+  }
+  // Bad lines are counted (only the first ones held) and the good ones still written after
+  // the first bad one, so that every later duplicate key is found too.
+  ProblemReport problems;
+  ProgressLine progress(err, "load", !quiet);
+  long records = 0;
+  std::string_view line;
+  while (reader.Next(&line)) {
+    progress.Count(reader.LineNumber());
+    if (reader.LineTooLong()) {
+      problems.Add({reader.LineNumber(), 0, TooLongLineProblem(), {}});
+      continue;
+    }
+    if (std::string problem = RecordLineProblem(line); !problem.empty()) {
+      problems.Add({reader.LineNumber(), 0, std::move(problem), {}});
+      continue;
+    }
+    const RecordFileResult added = writer.Add(line, &error);
+    if (added == RecordFileResult::kOk) {
+      ++records;
+    } else if (added == RecordFileResult::kBadRecord) {  // the length is right: a duplicate
+      problems.Add({reader.LineNumber(), 0, {}, std::string(line.substr(0, kTickerKeyLength))});
+    } else {
+      call.Error() << data_path << ": " << error << '\n';
+      return kExitFailure;
+    }
+  }
+  if (reader.Failed()) {
+    call.Error() << reader.Error() << '\n';
+    return kExitFailure;
+  }
+  if (reader.LineNumber() == 0) problems.Add({0, 0, "no records: the text is empty", {}});
+  progress.Clear();
+  if (!problems.Empty()) {
+    writer.Abandon();
+    std::map<std::string, int64_t, std::less<>> first_lines = problems.DuplicateKeys();
+    // Standard input is not opened again, even when it is a regular file.
+    if (reader.IsRegularFile() && !IsStandardStream(text_path)) {
+      FindFirstLines(text_path, &first_lines);
+    }
+    problems.NameDuplicates(first_lines, [](const std::string& key, int64_t first) {
+      return "duplicate key \"" + key + "\" (first on line " +
+             (first > 0 ? std::to_string(first) : std::string("?")) + ")";
+    });
+    problems.Write(err, call.Prefix() + InputName(text_path), [](const InputProblem& problem) {
+      return "line " + std::to_string(problem.line);
+    });
+    call.Error() << data_path << " not written\n";
+    return kExitFailure;
+  }
+  if (writer.Commit(&error) != RecordFileResult::kOk) {
+    call.Error() << data_path << ": " << error << '\n';
+    return kExitFailure;
+  }
+  if (!quiet) {
+    out << call.Prefix() << Counted(records, "record") << " written to " << PrintableText(data_path)
+        << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+constexpr OptionSpec kLoadOptions[] = {{"quiet"}};
+
+extern const CommandSpec kLoadCommand = {
+    .name = "load",
+    .summary = "build a data file from an issue's text",
+    .operands = "TEXT DATAFILE",
+    .min_operands = 2,
+    .max_operands = 2,
+    .operands_named = "TEXT and DATAFILE",
+    .options = kLoadOptions,
+    .description = kLoadHelp,
+    .run = RunLoad,
+};
+
+}  // namespace velt::tool

@@ -1,0 +1,184 @@
+// The report command: the record engine made resident in this process, the file opened and
+// searched through RecordManagerCall with the viewer's key (ticker trimmed, padded to 6,
+// upper-cased, then "999999"), and ShowReport drawing into a virtual display's screen.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "app/forecast_report.h"
+#include "app/not_found_screen.h"
+#include "platform/exit_hooks.h"
+#include "platform/record_engine.h"
+#include "platform/text_screen.h"
+#include "platform/virtual_display.h"
+#include "store/forecast_record.h"
+#include "store/record_manager.h"
+#include "support/console_writer.h"
+#include "support/short_string.h"
+#include "support/text_utils.h"
+#include "tools/commands/commands.h"
+#include "tools/input/input_paths.h"
+#include "tools/output/standard_output.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kReportHelp[] =
+    "Writes, for each TICKER, the report screen that the viewer shows for it, as text: its 24\n"
+    "rows in UTF-8 with trailing blanks removed. The ticker is looked up as the viewer looks\n"
+    "it up (trailing blanks removed, padded to 6 characters, upper-cased; the newest record of\n"
+    "that ticker). A ticker the file does not hold gets the not-found screen's text instead.\n"
+    "Between two screens stands a line holding one form feed, so that printing starts each\n"
+    "screen on a page of its own.\n"
+    "\n"
+    "Exit status: 0 every ticker found, 1 a ticker not found or the file could not be\n"
+    "read, 2 usage error.\n";
+
+// The record manager's own words for the statuses an open or a look-up can give here.
+std::string StatusText(Status status) {
+  switch (status) {
+    case kEngineIoError:
+      return "I/O error";
+    case kEngineNoRecord:
+      return "no record";
+    case kEngineFileNotFound:
+      return "file not found";
+    case kEngineNotRecordFile:
+      return "not a record manager file";
+    case kEngineDamagedRecord:
+      return "damaged record";
+    case kEngineNeedsRecovery:
+      return "file needs recovery";
+    case kEngineFileLocked:
+      return "file locked";
+    default:
+      return "status " + std::to_string(status);
+  }
+}
+
+// The screen's rows `first` to `last` as UTF-8 text, each ended by "\n".
+std::string Rows(const TextScreen& screen, int first, int last) {
+  const std::string picture = PictureText(screen);
+  std::string rows;
+  size_t start = 0;
+  for (int row = 1; row <= last && start < picture.size(); ++row) {
+    const size_t end = picture.find('\n', start);
+    if (row >= first) rows.append(picture, start, end - start + 1);
+    start = end + 1;
+  }
+  return rows;
+}
+
+// The resident record manager with one file open, as the viewer has it.
+class ReportSession {
+ public:
+  ReportSession() : engine_(vector_) {}
+  ~ReportSession() {
+    if (open_) Call(kOperationClose, scratch_.data(), key_.data(), kTickerKeyLength);
+    Call(kOperationStop, scratch_.data(), key_.data(), kTickerKeyLength);
+  }
+  ReportSession(const ReportSession&) = delete;
+  ReportSession& operator=(const ReportSession&) = delete;
+
+  Status Open(const std::string& path) {
+    std::array<uint8_t, ShortString::kMaxCapacity> name{};
+    std::copy(path.begin(), path.end(), name.begin());
+    const Status status =
+        Call(kOperationOpen, scratch_.data(), name.data(), static_cast<uint8_t>(path.size() + 1));
+    open_ = status == kStatusSuccess;
+    return status;
+  }
+
+  // The newest record at or below the text's first 6 characters and "999999".
+  Status LookUp(const ShortString& text) {
+    std::fill(key_.begin(), key_.end(), ' ');
+    std::copy_n(text.View().begin(), std::min<size_t>(text.View().size(), kTickerLength),
+                key_.begin());
+    std::fill(key_.begin() + kTickerLength, key_.end(), '9');
+    return Call(kOperationGetLessOrEqual, record_.data(), key_.data(), kTickerKeyLength);
+  }
+
+  const ForecastRecord& Record() const { return record_; }
+
+ private:
+  Status Call(uint16_t operation, void* data, void* key, uint8_t key_length) {
+    data_length_ = kForecastRecordLength;
+    return RecordManagerCall(vector_, operation, position_block_.data(), data, &data_length_, key,
+                             0, key_length);
+  }
+
+  RecordVector vector_;
+  RecordEngine engine_;
+  std::array<uint8_t, kPositionBlockLength> position_block_{};
+  ForecastRecord record_{};
+  std::array<char, kTickerKeyLength> key_{};
+  std::array<uint8_t, kForecastRecordLength> scratch_{};
+  uint16_t data_length_ = 0;
+  bool open_ = false;
+};
+
+int RunReport(const CommandCall& call) {
+  std::ostream& out = call.Out();
+  std::ostream& err = call.Err();
+  const std::string& path = call.Operand(0);
+  // The record manager takes a file name that runs to the first blank or NUL of its key.
+  if (path.empty() || path.size() >= static_cast<size_t>(ShortString::kMaxCapacity) ||
+      path.find_first_of(std::string_view(" \0", 2)) != std::string::npos) {
+    call.Error() << path
+                 << ": the record manager opens only names of 1 to 254 bytes without a blank\n";
+    return kExitFailure;
+  }
+
+  ReportSession session;
+  const Status open_status = session.Open(path);
+  if (open_status != kStatusSuccess) {
+    call.Error() << path << ": the Open gave status " << open_status << " ("
+                 << StatusText(open_status) << ")\n";
+    return kExitFailure;
+  }
+
+  TextScreen screen;
+  VirtualDisplay display;
+  ExitHooks end;  // a console end cannot happen on the virtual display; if it did, it ends here
+  ConsoleWriter console(screen, display, end);
+  bool all_found = true;
+  for (size_t i = 1; i < call.Operands().size(); ++i) {
+    if (i > 1) out << "\f\n";
+    const ShortString typed = PreparedTicker(ShortString(call.Operand(i)));
+    const Status status = session.LookUp(typed);
+    if (status == kStatusSuccess &&
+        typed.View() == std::string_view(session.Record().data(), kTickerLength)) {
+      ShowReport(console, session.Record(), kStartDampingDivisor);
+      out << Rows(screen, 1, 24);
+      continue;
+    }
+    all_found = false;
+    if (status == kStatusSuccess || status == kEngineNoRecord) {
+      ShowNotFound(console, typed);
+      out << Rows(screen, 4, 8);  // the notice's five lines, without the blank rows around them
+      call.Error() << path << ": " << TrimRight(typed).View() << " not found\n";
+    } else {
+      call.Error() << path << ": the look-up of " << TrimRight(typed).View() << " gave status "
+                   << status << " (" << StatusText(status) << ")\n";
+    }
+  }
+  return FinishStandardOutput(out, err, call.Spec().name, all_found ? kExitOk : kExitFailure);
+}
+
+}  // namespace
+
+extern const CommandSpec kReportCommand = {
+    .name = "report",
+    .summary = "write tickers' report screens as the viewer draws them",
+    .operands = "DATAFILE TICKER...",
+    .min_operands = 2,
+    .max_operands = SIZE_MAX,
+    .operands_named = "DATAFILE and at least one TICKER",
+    .tickers_from = 1,
+    .description = kReportHelp,
+    .run = RunReport,
+};
+
+}  // namespace velt::tool

@@ -1,0 +1,83 @@
+// The sample command: its options and the writing of the text.
+#include <string_view>
+
+#include "platform/write_target.h"
+#include "tools/commands/commands.h"
+#include "tools/compute/sample_issue.h"
+#include "tools/formats/text_records.h"
+#include "tools/input/input_paths.h"
+#include "tools/output/message_text.h"
+#include "tools/output/standard_output.h"
+#include "tools/output/text_output.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kSampleHelp[] =
+    "Writes to TEXT (- for standard output) a synthetic issue, one 96-byte record per line,\n"
+    "for forecast-data load: N invented optionable stocks (default 800, ABC among them, at\n"
+    "most 200000), each with up to W weekly forecast dates (default 4, at most 520) ending\n"
+    "at 930326; about one stock in ten has fewer. ABC's newest record is the worked example\n"
+    "of the record format. The same N, W and seed S (default 19930326) always give the same\n"
+    "text. A summary line goes to standard output (to standard error when the text goes to\n"
+    "standard output); --quiet leaves it out.\n"
+    "\n"
+    "Exit status: 0 written, 1 a write failure, 2 usage error.\n";
+
+int RunSample(const CommandCall& call) {
+  std::ostream& out = call.Out();
+  std::ostream& err = call.Err();
+  std::string error;
+
+  SampleOptions options;
+  options.tickers = static_cast<int>(call.Count("tickers", options.tickers));
+  options.weeks = static_cast<int>(call.Count("weeks", options.weeks));
+  options.seed = static_cast<uint64_t>(call.Count("seed", static_cast<int64_t>(options.seed)));
+
+  // As every writing command: only where nothing stands or a regular file does.
+  const std::string& path = call.Operand(0);
+  TextOutput output;
+  if (!output.Open(path, out, FileIdentity{}, path, &error)) {
+    call.Error() << error << '\n';
+    return kExitFailure;
+  }
+  const std::vector<std::string> records = MakeSampleIssue(options);
+  for (const std::string& record : records) {
+    output.Stream() << record << '\n';
+    if (!output.Good()) break;
+  }
+  if (!output.Finish(&error)) {
+    call.Error() << error << '\n';
+    return kExitFailure;
+  }
+  if (!call.Has("quiet")) {
+    (output.ToStandardOutput() ? err : out)
+        << call.Prefix() << Counted(static_cast<int64_t>(records.size()), "record")
+        << " written to " << PrintableText(output.Name()) << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+constexpr OptionSpec kSampleOptions[] = {
+    {"tickers", "N", OptionValue::kCount, 1, kSampleMaxTickers, {}, "a count from 1 to 200000"},
+    {"weeks", "W", OptionValue::kCount, 1, kSampleMaxWeeks, {}, "a count from 1 to 520"},
+    {"seed", "S", OptionValue::kCount, 0, INT64_MAX, {}, "a whole number"},
+    {"quiet"},
+};
+
+extern const CommandSpec kSampleCommand = {
+    .name = "sample",
+    .summary = "write a synthetic issue's text",
+    .operands = "TEXT",
+    .min_operands = 1,
+    .max_operands = 1,
+    .operands_named = "TEXT",
+    .options = kSampleOptions,
+    .description = kSampleHelp,
+    .run = RunSample,
+};
+
+}  // namespace velt::tool

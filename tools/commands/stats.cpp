@@ -1,0 +1,142 @@
+// The stats command: one pass over the records in key order. A ticker's records stand
+// together, oldest date first, so its last record is the one the viewer shows.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "platform/record_file.h"
+#include "store/forecast_record.h"
+#include "support/short_string.h"
+#include "support/text_utils.h"
+#include "tools/commands/commands.h"
+#include "tools/formats/text_records.h"
+#include "tools/input/data_file_reader.h"
+#include "tools/input/input_paths.h"
+#include "tools/output/message_text.h"
+#include "tools/output/standard_output.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kStatsHelp[] =
+    "Summarises the data file DATAFILE: the number of records and of tickers, the first and\n"
+    "last forecast date (YYMMDD, in key order, which is the order in which the viewer takes a\n"
+    "date as newer), the issue's newest date and how many tickers have a record of it (the\n"
+    "tickers whose newest record is older are listed by their newest date), and each numeric\n"
+    "field that does not convert with the number of records where it does not. Damaged\n"
+    "records (not 96 bytes, or stored under another key) are counted and left out.\n"
+    "\n"
+    "Exit status: 0 summarised, 1 the file could not be read, 2 usage error.\n";
+
+constexpr size_t kListedTickers = 10;
+
+int RunStats(const CommandCall& call) {
+  std::ostream& raw_out = call.Out();
+  std::ostream& err = call.Err();
+  constexpr std::string_view kName = "stats";
+  // The summary quotes the file's own bytes (dates, tickers): it is a message, not data.
+  MessageStream out(raw_out);
+  std::string error;
+  const std::string& path = call.Operand(0);
+
+  RecordFile file;
+  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
+
+  int records = 0;
+  int damaged = 0;
+  std::string first_date, last_date;
+  std::map<std::string, int> dates;                         // every forecast date, with its count
+  std::vector<std::pair<std::string, std::string>> newest;  // ticker, its newest date
+  std::array<int, kForecastNumericFields.size()> unconverted{};
+  const RecordFileResult result = file.ForEach(
+      [&](const StoredRecord& stored) {
+        if (stored.record.size() != static_cast<size_t>(kForecastRecordLength) ||
+            stored.record.substr(0, kTickerKeyLength) != stored.key) {
+          ++damaged;
+          return true;
+        }
+        ++records;
+        const std::string ticker(stored.record.substr(0, kTickerLength));
+        const std::string date(stored.record.substr(kTickerLength, 6));
+        ++dates[date];
+        if (!newest.empty() && newest.back().first == ticker) {
+          newest.back().second = date;  // key order: a later record of a ticker is newer
+        } else {
+          newest.emplace_back(ticker, date);
+        }
+        for (size_t i = 0; i < kForecastNumericFields.size(); ++i) {
+          const ForecastField& field = kForecastNumericFields[i];
+          int32_t value = 0;
+          if (!ParseLong(ShortString(stored.record.substr(static_cast<size_t>(field.offset),
+                                                          static_cast<size_t>(field.width))),
+                         &value)) {
+            ++unconverted[i];
+          }
+        }
+        return true;
+      },
+      &error);
+  if (result != RecordFileResult::kOk) {
+    ReportFileError(err, kName, path, result, error);
+    return kExitFailure;
+  }
+
+  out << path << '\n';
+  out << "  records: " << records << '\n';
+  if (damaged > 0) out << "  damaged records (left out): " << damaged << '\n';
+  out << "  tickers: " << newest.size() << '\n';
+  if (dates.empty()) {
+    out << "  forecast dates: none\n";
+  } else {
+    const std::string& newest_date = dates.rbegin()->first;
+    out << "  forecast dates: " << dates.begin()->first << " to " << newest_date << " ("
+        << dates.size() << (dates.size() == 1 ? " date" : " dates") << ")\n";
+    // Tickers by their newest date, newest first.
+    std::map<std::string, std::vector<std::string>, std::greater<>> by_newest;
+    for (const auto& [ticker, date] : newest) {
+      by_newest[date].push_back(TrimRight(ShortString(ticker)).Str());
+    }
+    const size_t current = by_newest[newest_date].size();
+    out << "  tickers with a record of the newest date " << newest_date << ": " << current << " of "
+        << newest.size() << '\n';
+    for (const auto& [date, tickers] : by_newest) {
+      if (date == newest_date) continue;
+      out << "  tickers whose newest date is " << date << ": " << tickers.size() << " (";
+      for (size_t i = 0; i < tickers.size() && i < kListedTickers; ++i) {
+        out << (i > 0 ? " " : "") << tickers[i];
+      }
+      if (tickers.size() > kListedTickers)
+        out << " and " << tickers.size() - kListedTickers << " more";
+      out << ")\n";
+    }
+  }
+  bool any_unconverted = false;
+  for (size_t i = 0; i < unconverted.size(); ++i) {
+    if (unconverted[i] == 0) continue;
+    if (!any_unconverted) out << "  fields that do not convert:\n";
+    any_unconverted = true;
+    out << "    " << kForecastNumericFields[i].name << ": " << unconverted[i]
+        << (unconverted[i] == 1 ? " record\n" : " records\n");
+  }
+  if (!any_unconverted) out << "  fields that do not convert: none\n";
+  out.flush();  // the summary's last line into the standard output it was escaped for
+  return FinishStandardOutput(raw_out, err, kName, kExitOk);
+}
+
+}  // namespace
+
+extern const CommandSpec kStatsCommand = {
+    .name = "stats",
+    .summary = "summarise a data file: records, tickers, dates, bad fields",
+    .operands = "DATAFILE",
+    .min_operands = 1,
+    .max_operands = 1,
+    .operands_named = "DATAFILE",
+    .description = kStatsHelp,
+    .run = RunStats,
+};
+
+}  // namespace velt::tool

@@ -1,0 +1,204 @@
+// Tests of the forecast scorer's parts: the calendar reading of dates, the windows' edges,
+// what is released when (the scorer holds at most nine weeks of one ticker), and the median
+// counter's rounding and bounded steps.
+#include "tools/compute/forecast_scoring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velt::tool {
+namespace {
+
+// A record of `ticker` dated `date` at a last price of 50 dollars (001600 in 32nds), whose
+// three horizons forecast +12 percent and +6 dollars (damped: 10 percent, 5 dollars).
+ForecastRecord Record(const std::string& ticker, const std::string& date,
+                      const std::string& last = "001600") {
+  std::string text = ticker + std::string(6 - ticker.size(), ' ') + date + "000100" +
+                     "501250125012500050005000" + "501925019250192500005000050000" + last + last +
+                     last + last;
+  ForecastRecord record{};
+  EXPECT_TRUE(RecordFromText(text, &record)) << text;
+  return record;
+}
+
+TEST(DayOfDate, CalendarDatesOfTheNineteenHundreds) {
+  struct Case {
+    const char* date;
+    std::optional<int32_t> day;
+  };
+  const Case kCases[] = {
+      {"000101", 0},             // 1900-01-01, the first day
+      {"000301", 59},            // 1900 is no leap year: February has 28 days
+      {"930326", 34052},         // 93 years (23 of them leap) and 84 days of 1993
+      {"961231", 35428},         // 1996 is a leap year: 35063 for its first day, +365
+      {"960229", 35122},         // 35063 + 31 + 28
+      {"930229", std::nullopt},  // no 29th in February 1993
+      {"930230", std::nullopt},
+      {"931301", std::nullopt},  // no month 13
+      {"930001", std::nullopt},
+      {"930300", std::nullopt},
+      {"930431", std::nullopt},  // April has 30 days
+      {" 30326", std::nullopt},  // only six digits are a date
+      {"93032x", std::nullopt},
+      {"93032", std::nullopt},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(DayOfDate(c.date), c.day) << c.date;
+  EXPECT_EQ(*DayOfDate("930402") - *DayOfDate("930305"), 28);  // across the end of March
+}
+
+struct Collected {
+  std::vector<ForecastOutcome> outcomes;
+  ForecastScorer::Visit Visit() {
+    return [this](const ForecastOutcome& o) { outcomes.push_back(o); };
+  }
+};
+
+// The first horizon's window is 7 to 21 days, the second's 14 to 42, the third's 21 to 63.
+TEST(ForecastScorer, TheWindowsIncludeBothEnds) {
+  struct Case {
+    const char* later_date;  // a second record; the first is dated 930301
+    std::array<bool, 3> judged;
+  };
+  const Case kCases[] = {
+      {"930307", {false, false, false}},  // 6 days
+      {"930308", {true, false, false}},   // 7 days
+      {"930315", {true, true, false}},    // 14 days
+      {"930322", {true, true, true}},     // 21 days
+      {"930323", {false, true, true}},    // 22 days
+      {"930412", {false, true, true}},    // 42 days
+      {"930413", {false, false, true}},   // 43 days
+      {"930503", {false, false, true}},   // 63 days
+      {"930504", {false, false, false}},  // 64 days
+  };
+  for (const Case& c : kCases) {
+    Collected got;
+    ForecastScorer scorer(got.Visit());
+    scorer.Add(Record("ABC", "930301"));
+    scorer.Add(Record("ABC", c.later_date));
+    scorer.Finish();
+    ASSERT_EQ(got.outcomes.size(), 6u) << c.later_date;
+    for (size_t h = 0; h < 3; ++h) {
+      EXPECT_EQ(got.outcomes[h].horizon, h);
+      EXPECT_EQ(got.outcomes[h].judged, c.judged[h]) << c.later_date << " horizon " << h;
+      EXPECT_FALSE(got.outcomes[3 + h].judged) << c.later_date;  // nothing after the second
+    }
+  }
+}
+
+TEST(ForecastScorer, AnotherTickersRecordsJudgeNothing) {
+  Collected got;
+  ForecastScorer scorer(got.Visit());
+  scorer.Add(Record("ABC", "930301"));
+  scorer.Add(Record("ABD", "930308"));
+  scorer.Finish();
+  ASSERT_EQ(got.outcomes.size(), 6u);
+  for (const ForecastOutcome& outcome : got.outcomes) EXPECT_FALSE(outcome.judged);
+}
+
+TEST(ForecastScorer, ARecordIsReleasedOnceNothingLaterCanJudgeIt) {
+  Collected got;
+  ForecastScorer scorer(got.Visit());
+  scorer.Add(Record("ABC", "930301"));
+  scorer.Add(Record("ABC", "930503"));  // 63 days: still inside the third window
+  EXPECT_TRUE(got.outcomes.empty());
+  scorer.Add(Record("ABC", "930504", "001760"));  // 64 days after the first: it is done
+  ASSERT_EQ(got.outcomes.size(), 3u);
+  EXPECT_EQ(std::string(got.outcomes[2].realised_date.data(), 6), "930503");
+  scorer.Add(Record("ABD", "930101"));  // a new ticker: ABC's last two are done
+  EXPECT_EQ(got.outcomes.size(), 9u);
+  scorer.Finish();
+  EXPECT_EQ(got.outcomes.size(), 12u);
+}
+
+TEST(ForecastScorer, ADateThatIsNoCalendarDateJudgesAndIsJudgedByNothing) {
+  Collected got;
+  ForecastScorer scorer(got.Visit());
+  scorer.Add(Record("ABC", "930228"));
+  scorer.Add(Record("ABC", "930230"));  // no 30th of February: 7 days before 930308 if it were
+  scorer.Add(Record("ABC", "930301"));
+  scorer.Add(Record("ABC", "930308"));
+  scorer.Finish();
+  ASSERT_EQ(got.outcomes.size(), 12u);
+  // The undated record's outcomes come at once, before those still held.
+  EXPECT_EQ(std::string(got.outcomes[0].date.data(), 6), "930230");
+  for (size_t h = 0; h < 3; ++h) EXPECT_FALSE(got.outcomes[h].judged);
+  // 930228 is judged by 930308 (8 days), not by the undated record.
+  EXPECT_EQ(std::string(got.outcomes[3].date.data(), 6), "930228");
+  EXPECT_TRUE(got.outcomes[3].judged);
+  EXPECT_EQ(std::string(got.outcomes[3].realised_date.data(), 6), "930308");
+  EXPECT_EQ(std::string(got.outcomes[6].date.data(), 6), "930301");
+  EXPECT_TRUE(got.outcomes[6].judged);
+}
+
+TEST(ForecastScorer, TheFiguresOfOneJudgedForecast) {
+  // 50 dollars, forecast +10 percent and +5 dollars (target 55) in every horizon; 21 days
+  // later 56 dollars (001792): realised +6, the target reached in all three windows, errors
+  // of 1 dollar and 2 percent (12 against 10). The third horizon's change is 6 / 1.2f as a
+  // float, exactly 5 here; its percent 12 / 1.2f is 10.
+  Collected got;
+  ForecastScorer scorer(got.Visit());
+  scorer.Add(Record("ABC", "930301"));
+  scorer.Add(Record("ABC", "930322", "001792"));
+  scorer.Finish();
+  ASSERT_EQ(got.outcomes.size(), 6u);
+  for (size_t h = 0; h < 3; ++h) {
+    const ForecastOutcome& o = got.outcomes[h];
+    EXPECT_TRUE(o.judged);
+    EXPECT_EQ(o.last, 50.0f);
+    EXPECT_EQ(o.percent, 10);
+    EXPECT_EQ(o.change, 5.0f);
+    EXPECT_EQ(o.target, 55.0);
+    EXPECT_EQ(o.realised_last, 56.0f);
+    EXPECT_EQ(o.realised_change, 6.0);
+    EXPECT_TRUE(o.direction_right);
+    EXPECT_TRUE(o.target_reached);
+    EXPECT_EQ(o.error_dollars, 1.0);
+    ASSERT_TRUE(o.error_percent.has_value());
+    EXPECT_EQ(*o.error_percent, 2.0);
+  }
+}
+
+TEST(ForecastScorer, NoPercentErrorFromALastPriceOfZero) {
+  Collected got;
+  ForecastScorer scorer(got.Visit());
+  scorer.Add(Record("ABC", "930301", "000000"));
+  scorer.Add(Record("ABC", "930308", "000032"));
+  scorer.Finish();
+  ASSERT_TRUE(got.outcomes[0].judged);
+  EXPECT_FALSE(got.outcomes[0].error_percent.has_value());
+  ScoreTally tally;
+  for (const ForecastOutcome& o : got.outcomes) tally.Add(o);
+  EXPECT_EQ(tally.horizons[0].judged, 1);
+  EXPECT_EQ(tally.horizons[0].error_dollars.Count(), 1);
+  EXPECT_EQ(tally.horizons[0].error_percent.Count(), 0);
+}
+
+TEST(MedianCounter, MediansInHundredths) {
+  struct Case {
+    std::vector<double> values;
+    std::optional<int64_t> median;
+  };
+  const Case kCases[] = {
+      {{}, std::nullopt},
+      {{3.0}, 300},
+      {{7.0, 1.0, 3.0}, 300},          // the middle one, in any order
+      {{2.0, 2.0, 0.0, 20.0}, 200},    // an even count: the mean of the middle two
+      {{2.22, 8.0, 0.0, 37.86}, 511},  // (2.22 + 8.00) / 2 = 5.11
+      {{0.01, 0.02}, 2},               // 0.015 rounds half up
+      {{0.004, 0.006}, 1},             // 0.00 and 0.01: each value to the hundredth first
+      {{1234.5, 1234.6}, 123500},      // above 1,000: four significant digits, 1,235
+      {{999.99, 1000.0}, 100000},      // 999.995 rounded half up
+      {{123456.0}, 12350000},          // 123,456 held as 123,500
+  };
+  for (const Case& c : kCases) {
+    MedianCounter counter;
+    for (double value : c.values) counter.Add(value);
+    EXPECT_EQ(counter.MedianHundredths(), c.median) << c.values.size();
+    EXPECT_EQ(counter.Count(), static_cast<int64_t>(c.values.size()));
+  }
+}
+
+}  // namespace
+}  // namespace velt::tool

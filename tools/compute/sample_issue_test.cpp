@@ -1,0 +1,119 @@
+// Tests of the synthetic issue: the same options give the same text, ABC's newest record is
+// the worked example, every ticker's newest date is 930326, and every record is well formed.
+#include "tools/compute/sample_issue.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "store/forecast_record.h"
+#include "support/short_string.h"
+#include "support/text_utils.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tools/frame/data_tool.h"
+#include "tools/frame/exit_codes.h"
+
+namespace velt::tool {
+namespace {
+
+TEST(SampleIssue, SameOptionsSameRecordsOtherSeedOtherRecords) {
+  const SampleOptions options{120, 5, 42};
+  EXPECT_EQ(MakeSampleIssue(options), MakeSampleIssue(options));
+  EXPECT_NE(MakeSampleIssue(options), MakeSampleIssue({120, 5, 43}));
+}
+
+TEST(SampleIssue, RecordsAreWellFormedAndEveryTickerEndsAtTheIssueDate) {
+  const std::vector<std::string> records = MakeSampleIssue({});
+  std::map<std::string, std::string> newest;  // ticker -> newest date
+  std::set<std::string> keys;
+  std::string previous_key;
+  for (const std::string& record : records) {
+    ASSERT_EQ(record.size(), 96u);
+    const std::string key = record.substr(0, 12);
+    EXPECT_LT(previous_key, key);  // key order, no key twice
+    previous_key = key;
+    const std::string ticker = record.substr(0, 6);
+    EXPECT_EQ(ticker.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ "), std::string::npos);
+    newest[ticker] = std::max(newest[ticker], record.substr(6, 6));
+    for (const ForecastField& field : kForecastNumericFields) {
+      int32_t value = 0;
+      EXPECT_TRUE(ParseLong(ShortString(record.substr(static_cast<size_t>(field.offset),
+                                                      static_cast<size_t>(field.width))),
+                            &value))
+          << key << " " << field.name;
+    }
+    ForecastRecord decoded{};
+    ASSERT_TRUE(RecordFromText(record, &decoded));
+    const ForecastValues v = DecodeForecastRecord(decoded);
+    EXPECT_GT(v.last, 0.0f);
+    EXPECT_LE(v.low, v.last);
+    EXPECT_LE(v.last, v.high);
+    EXPECT_LE(v.low, v.prev_close);
+    EXPECT_LE(v.prev_close, v.high);
+    for (int k = 0; k < 3; ++k) EXPECT_LT(std::abs(v.percent[static_cast<size_t>(k)]), 100);
+  }
+  EXPECT_EQ(newest.size(), 800u);
+  for (const auto& [ticker, date] : newest) EXPECT_EQ(date, "930326") << ticker;
+  EXPECT_GT(records.size(), 3u * 800u);  // several dates for most tickers
+  EXPECT_LE(records.size(), 4u * 800u);
+}
+
+TEST(SampleIssue, AbcNewestIsTheWorkedExampleWithOlderDatesBeforeIt) {
+  const std::vector<std::string> records = MakeSampleIssue({});
+  std::vector<std::string> abc;
+  for (const std::string& record : records) {
+    if (record.compare(0, 6, "ABC   ") == 0) abc.push_back(record);
+  }
+  ASSERT_EQ(abc.size(), 4u);
+  EXPECT_EQ(abc.back(), kSampleAbcRecord);
+  EXPECT_EQ(abc[0].substr(6, 6), "930305");
+  EXPECT_EQ(abc[1].substr(6, 6), "930312");
+  EXPECT_EQ(abc[2].substr(6, 6), "930319");
+}
+
+TEST(SampleIssue, WeeksBeforeFollowsTheCalendar) {
+  const std::pair<int, const char*> kCases[] = {
+      {0, "930326"},  {1, "930319"},  {4, "930226"},
+      {12, "930101"}, {13, "921225"},  // into the year before
+      {52, "920327"}, {56, "920228"},  // 1992 is a leap year: 29 February lies between
+  };
+  for (const auto& [weeks, date] : kCases) EXPECT_EQ(WeeksBefore("930326", weeks), date) << weeks;
+}
+
+TEST(SampleCommand, WritesTheTextAndTakesItsOptions) {
+  testing::TempFolder folder("velt-sample-");
+  const std::string text = folder / "issue.txt";
+  std::ostringstream out, err;
+  const std::vector<std::string> args = {"sample",    text,     "--tickers", "50",
+                                         "--weeks=3", "--seed", "7"};
+  ASSERT_EQ(RunDataTool(args, out, err), kExitOk) << err.str();
+  std::string bytes, error;
+  ASSERT_TRUE(ReadWholeFile(text, &bytes, &error));
+  std::string expected;
+  for (const std::string& record : MakeSampleIssue({50, 3, 7})) expected += record + "\n";
+  EXPECT_EQ(bytes, expected);
+
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case kUsage[] = {
+      {{"sample"}},
+      {{"sample", text, "--tickers", "0"}},
+      {{"sample", text, "--tickers", "12x"}},
+      {{"sample", text, "--weeks", "521"}},
+      {{"sample", text, "--seed", "-1"}},
+      {{"sample", text, "--weeks"}},
+      {{"sample", text, "--colour", "red"}},
+  };
+  for (const Case& c : kUsage) {
+    std::ostringstream o, e;
+    EXPECT_EQ(RunDataTool(c.args, o, e), kExitUsage) << c.args.back();
+    EXPECT_NE(e.str().find("usage: forecast-data sample"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace velt::tool

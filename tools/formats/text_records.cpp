@@ -1,0 +1,143 @@
+// Splitting an issue's text into records, with every bad line named by its number: the whole
+// text at once, or a file line by line as the load reads it.
+#include "tools/formats/text_records.h"
+
+#include <algorithm>
+#include <map>
+
+#include "tools/input/input_paths.h"
+
+namespace velt::tool {
+
+std::string RecordLineProblem(std::string_view bytes) {
+  if (bytes.size() == static_cast<size_t>(kForecastRecordLength)) return {};
+  return std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte" : " bytes") +
+         "; a record has " + std::to_string(kForecastRecordLength);
+}
+
+std::string TooLongLineProblem() {
+  return "more than " + std::to_string(kLongestLineKept) + " bytes; a record has " +
+         std::to_string(kForecastRecordLength) + " (the rest of the line is skipped)";
+}
+
+bool TextLineReader::Open(const std::string& path, std::string* error) {
+  return OpenInput(path, &in_, error);
+}
+
+namespace {
+constexpr size_t kBlock = 1 << 16;
+}  // namespace
+
+// Moves the bytes not yet given to the front and reads one more block after them.
+bool TextLineReader::Fill() {
+  buffer_.erase(0, start_);
+  start_ = 0;
+  const size_t kept = buffer_.size();
+  buffer_.resize(kept + kBlock);
+  const long got = in_.Read(buffer_.data() + kept, kBlock, &error_);
+  buffer_.resize(kept + (got > 0 ? static_cast<size_t>(got) : 0));
+  if (got < 0) failed_ = true;
+  if (got == 0) at_end_ = true;
+  return got > 0;
+}
+
+// Reads past the rest of a line, a block at a time, holding none of it.
+void TextLineReader::SkipRestOfLine() {
+  for (;;) {
+    const size_t end = buffer_.find('\n', start_);
+    if (end != std::string::npos) {
+      start_ = end + 1;
+      return;
+    }
+    start_ = buffer_.size();
+    if (!Fill()) return;
+  }
+}
+
+bool TextLineReader::Next(std::string_view* line) {
+  if (failed_) return false;
+  too_long_ = false;
+  size_t searched = 0;  // bytes after start_ known to hold no LF
+  size_t end = std::string::npos;
+  for (;;) {
+    end = buffer_.find('\n', start_ + searched);
+    if (end != std::string::npos) break;
+    searched = buffer_.size() - start_;
+    // A record line and its CR are far shorter: keep the start of this one and skip the rest.
+    if (searched > kLongestLineKept + 1) {
+      long_line_.assign(buffer_, start_, kLongestLineKept);
+      start_ += kLongestLineKept;
+      SkipRestOfLine();
+      if (failed_) return false;
+      ++line_;
+      too_long_ = true;
+      *line = long_line_;
+      return true;
+    }
+    if (at_end_) break;
+    if (!Fill() && failed_) return false;
+  }
+  std::string_view bytes;
+  if (end != std::string::npos) {
+    bytes = std::string_view(buffer_).substr(start_, end - start_);
+    start_ = end + 1;
+  } else {
+    if (start_ == buffer_.size()) return false;  // the text's end
+    bytes = std::string_view(buffer_).substr(start_);
+    start_ = buffer_.size();
+  }
+  ++line_;
+  if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+  *line = bytes;
+  return true;
+}
+
+bool ReadTextRecords(std::string_view text, std::vector<TextRecord>* records,
+                     std::vector<LineProblem>* problems) {
+  records->clear();
+  problems->clear();
+  std::map<std::string, int, std::less<>> first_line_of_key;
+  size_t start = 0;
+  int line = 0;
+  while (start < text.size()) {
+    ++line;
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view bytes = text.substr(start, end - start);
+    start = end + 1;
+    if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+    if (std::string problem = RecordLineProblem(bytes); !problem.empty()) {
+      problems->push_back({line, std::move(problem)});
+      continue;
+    }
+    const std::string_view key = bytes.substr(0, kTickerKeyLength);
+    const auto [seen, inserted] = first_line_of_key.emplace(key, line);
+    if (!inserted) {
+      problems->push_back({line, "duplicate key \"" + std::string(key) + "\" (first on line " +
+                                     std::to_string(seen->second) + ")"});
+      continue;
+    }
+    records->push_back({std::string(bytes), line});
+  }
+  if (line == 0) problems->push_back({0, "no records: the text is empty"});
+  if (!problems->empty()) {
+    records->clear();
+    return false;
+  }
+  std::sort(records->begin(), records->end(), [](const TextRecord& a, const TextRecord& b) {
+    return a.bytes.compare(0, kTickerKeyLength, b.bytes, 0, kTickerKeyLength) < 0;
+  });
+  return true;
+}
+
+std::string RecordsText(const std::vector<std::string>& records) {
+  std::string text;
+  text.reserve(records.size() * (kForecastRecordLength + 1));
+  for (const std::string& record : records) {
+    text += record;
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace velt::tool

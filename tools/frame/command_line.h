@@ -1,0 +1,46 @@
+// The one parse of every command's words, by its row of the command table: "--help" or "-h",
+// "--NAME VALUE" or "--NAME=VALUE" for an option with a value, "--NAME" for a flag, "--"
+// ending the options, and operands ("-" among them). Also the usage and help texts that the
+// row gives, and the usage error they share.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/frame/command_spec.h"
+
+namespace velt::tool {
+
+struct ParsedCommandLine {
+  std::vector<std::string> operands;
+  std::map<std::string, std::string, std::less<>> options;  // by name, a flag's value empty
+  bool help = false;
+};
+
+// Parses `args` (the words after the command's name) by `spec`. False and `error` (the usage
+// error's message) on an unknown option, a flag given a value, an option without its value or
+// with a value it does not take, too few or too many operands, or a ticker operand that is
+// empty or longer than the prompt's line. Help asked for is never an error: the operands are
+// then not counted.
+bool ParseCommandLine(const CommandSpec& spec, std::span<const std::string> args,
+                      ParsedCommandLine* parsed, std::string* error);
+
+// "forecast-data NAME OPERANDS [--OPTION VALUE]... [--FLAG]...", the options in row order.
+std::string UsageLine(const CommandSpec& spec);
+
+// The command's --help: "usage: " and the usage line, a blank line, the description.
+std::string HelpText(const CommandSpec& spec);
+
+// Writes "forecast-data[ COMMAND]: MESSAGE" and "usage: USAGE" to `err`; returns kExitUsage.
+int WriteUsageError(std::ostream& err, std::string_view command, std::string_view message,
+                    std::string_view usage);
+
+// A whole number from `low` to `high` in `text`; false when it is not one.
+bool ParseCount(std::string_view text, int64_t low, int64_t high, int64_t* value);
+
+}  // namespace velt::tool

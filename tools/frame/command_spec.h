@@ -1,0 +1,97 @@
+// One row of the data tool's command table: a command's name, summary, argument form and run
+// function, and the CommandCall that its run function is handed once the dispatcher has
+// parsed and checked the arguments by the row. A command never parses its own words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/frame/exit_codes.h"
+
+namespace velt::tool {
+
+// What an option's value must be; the dispatcher refuses any other before the command runs.
+enum class OptionValue {
+  kNone,    // a flag: "--quiet" alone, never given a value
+  kText,    // any text
+  kCount,   // a whole number from `low` to `high`
+  kChoice,  // one of `choices`
+};
+
+struct OptionSpec {
+  std::string_view name;        // without the "--": "delimiter"
+  std::string_view value_name;  // in the usage line: "D"; empty for a flag
+  OptionValue value = OptionValue::kNone;
+  int64_t low = 0;  // kCount
+  int64_t high = 0;
+  std::span<const std::string_view> choices = {};  // kChoice
+  std::string_view takes;  // what the usage error says it takes: "a count from 1 to 520"
+};
+
+class CommandCall;
+
+struct CommandSpec {
+  std::string_view name;      // as typed: "import-csv"
+  std::string_view summary;   // one line for the tool's --help
+  std::string_view operands;  // the usage line's operands: "DATAFILE [TICKER...]"
+  size_t min_operands = 0;
+  size_t max_operands = 0;          // SIZE_MAX: no upper limit
+  std::string_view operands_named;  // for the usage error "expects DATAFILE and TICKER"
+  std::span<const OptionSpec> options = {};
+  // Operands from this index on are tickers as typed at the viewer's prompt: each must be 1 to
+  // 126 characters, the line the prompt takes. 0: no operand is a ticker.
+  size_t tickers_from = 0;
+  std::string_view description;  // --help after the usage line: what it does, its exit status
+  int (*run)(const CommandCall& call) = nullptr;
+};
+
+// The arguments of one command after the parse by its row, and its two streams.
+class CommandCall {
+ public:
+  CommandCall(const CommandSpec& spec, std::vector<std::string> operands,
+              std::map<std::string, std::string, std::less<>> options, std::ostream& out,
+              std::ostream& err)
+      : spec_(spec),
+        operands_(std::move(operands)),
+        options_(std::move(options)),
+        out_(out),
+        err_(err) {}
+
+  const CommandSpec& Spec() const { return spec_; }
+  const std::vector<std::string>& Operands() const { return operands_; }
+  const std::string& Operand(size_t index) const { return operands_[index]; }
+  // `index`'s operand, or `absent` when fewer were given.
+  std::string OperandOr(size_t index, std::string_view absent) const {
+    return index < operands_.size() ? operands_[index] : std::string(absent);
+  }
+  // Whether the option (a flag or one with a value) was given.
+  bool Has(std::string_view option) const { return options_.contains(option); }
+  // The value given to the option; nullptr when it was not given.
+  const std::string* Value(std::string_view option) const;
+  // A kCount option's value (checked by the parse), or `absent` when it was not given.
+  int64_t Count(std::string_view option, int64_t absent) const;
+
+  std::ostream& Out() const { return out_; }
+  std::ostream& Err() const { return err_; }
+  // "forecast-data NAME: ", the start of each of the command's error lines.
+  std::string Prefix() const;
+  // Starts an error line on standard error: writes the prefix and returns the stream.
+  std::ostream& Error() const;
+  // Writes the usage error "forecast-data NAME: MESSAGE" and the usage line; kExitUsage.
+  int UsageError(std::string_view message) const;
+
+ private:
+  const CommandSpec& spec_;
+  std::vector<std::string> operands_;
+  std::map<std::string, std::string, std::less<>> options_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+}  // namespace velt::tool

@@ -1,0 +1,95 @@
+// The data tool's dispatch. Every message to standard error goes through the tool's
+// MessageStream, every command's words are parsed by its row before it runs, and a command
+// that runs out of memory ends with a message and exit status 1 (its temporary files removed
+// as the stack unwinds), never with an abort.
+#include "tools/frame/data_tool.h"
+
+#include <new>
+#include <string_view>
+
+#include "tools/command_table.h"
+#include "tools/frame/command_line.h"
+#include "tools/frame/exit_codes.h"
+#include "tools/output/message_text.h"
+
+#ifndef VELT_VERSION
+#error "VELT_VERSION (the project's version) is set by the build"
+#endif
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kToolUsage[] = "forecast-data COMMAND [ARGUMENTS] (or --help, --version)";
+
+void WriteHelp(std::ostream& out) {
+  out << "usage: " << kToolUsage << "\n\n"
+      << "The publisher's data tool for the forecast viewer's data files.\n\nCommands:\n";
+  for (const CommandSpec* command : CommandTable()) {
+    out << "  " << UsageLine(*command) << "\n      " << command->summary << '\n';
+  }
+  out << "\n'forecast-data COMMAND --help' describes one command.\n"
+      << "Exit status: 0 success, 1 failure, 2 usage error.\n";
+}
+
+int RunCommand(const CommandSpec& spec, std::span<const std::string> args, std::ostream& out,
+               std::ostream& err) {
+  ParsedCommandLine parsed;
+  std::string error;
+  if (!ParseCommandLine(spec, args, &parsed, &error)) {
+    return WriteUsageError(err, spec.name, error, UsageLine(spec));
+  }
+  if (parsed.help) {
+    out << HelpText(spec);
+    return kExitOk;
+  }
+  const CommandCall call(spec, std::move(parsed.operands), std::move(parsed.options), out, err);
+  return spec.run(call);
+}
+
+int Dispatch(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return WriteUsageError(err, "", "no command given", kToolUsage);
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h") {
+    WriteHelp(out);
+    return kExitOk;
+  }
+  if (first == "--version") {
+    if (args.size() != 1) return WriteUsageError(err, "", "--version takes nothing", kToolUsage);
+    out << kToolName << ' ' << VELT_VERSION << '\n';
+    return kExitOk;
+  }
+  for (const CommandSpec* command : CommandTable()) {
+    if (first == command->name) return RunCommand(*command, args.subspan(1), out, err);
+  }
+  return WriteUsageError(err, "", "unknown command " + first, kToolUsage);
+}
+
+}  // namespace
+
+ProgressSettings ProgressSettingsFor(bool is_terminal, const char* delay_text) {
+  ProgressSettings settings;
+  settings.terminal = is_terminal;
+  int64_t milliseconds = 0;
+  if (delay_text != nullptr && ParseCount(delay_text, 0, 3'600'000, &milliseconds)) {
+    settings.delay = std::chrono::milliseconds(milliseconds);
+  }
+  return settings;
+}
+
+int RunDataTool(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                const ProgressSettings& progress) {
+  try {
+    MessageStream messages(err, progress);
+    const int code = Dispatch(args, out, messages);
+    messages.Finish();
+    return code;
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << kToolName << ": out of memory\n";
+    err.flush();
+    return kExitFailure;
+  }
+}
+
+}  // namespace velt::tool

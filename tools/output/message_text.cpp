@@ -1,0 +1,132 @@
+// Escaping of message text for the terminal: a UTF-8 check byte by byte, and the line
+// buffer of the tool's standard error.
+#include "tools/output/message_text.h"
+
+namespace velt::tool {
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `bytes`, 0 when it is not one
+// (overlong forms, surrogates and code points past U+10FFFF are not).
+size_t Utf8Length(std::string_view bytes) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+void AppendEscaped(unsigned char byte, std::string* text) {
+  constexpr char kHex[] = "0123456789abcdef";
+  *text += "\\x";
+  *text += kHex[byte >> 4];
+  *text += kHex[byte & 0xF];
+}
+
+}  // namespace
+
+std::string PrintableText(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      text += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    const size_t length = byte >= 0x80 ? Utf8Length(bytes.substr(i)) : 0;
+    // U+0080 to U+009F are the C1 controls, which some terminals obey as such.
+    const bool c1_control =
+        length == 2 && byte == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
+    if (length == 0 || c1_control) {
+      const size_t escaped = c1_control ? 2 : 1;
+      for (size_t k = 0; k < escaped; ++k)
+        AppendEscaped(static_cast<unsigned char>(bytes[i + k]), &text);
+      i += escaped;
+      continue;
+    }
+    text.append(bytes, i, length);
+    i += length;
+  }
+  return text;
+}
+
+std::string Counted(int64_t count, std::string_view noun) {
+  return std::to_string(count) + ' ' + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+MessageStream::MessageStream(std::ostream& target, ProgressSettings progress)
+    : std::ostream(nullptr), buffer_(target), progress_(progress) {
+  rdbuf(&buffer_);
+}
+
+MessageStream::~MessageStream() { buffer_.Finish(); }
+
+void MessageStream::Finish() { buffer_.Finish(); }
+
+void MessageStream::LineBuffer::ShowTransient(std::string_view text) {
+  const std::string shown = PrintableText(text);
+  target_ << '\r' << shown;
+  if (shown.size() < transient_width_) target_ << std::string(transient_width_ - shown.size(), ' ');
+  target_ << '\r' << shown;
+  target_.flush();
+  transient_width_ = shown.size();
+}
+
+void MessageStream::LineBuffer::ClearTransient() {
+  if (transient_width_ == 0) return;
+  target_ << '\r' << std::string(transient_width_, ' ') << '\r';
+  target_.flush();
+  transient_width_ = 0;
+}
+
+void MessageStream::LineBuffer::Finish() {
+  ClearTransient();
+  if (!line_.empty()) target_ << PrintableText(line_);
+  line_.clear();
+  target_.flush();
+}
+
+MessageStream::LineBuffer::int_type MessageStream::LineBuffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const char byte = traits_type::to_char_type(c);
+  if (byte == '\n') {
+    ClearTransient();
+    target_ << PrintableText(line_) << '\n';
+    line_.clear();
+  } else {
+    line_ += byte;
+  }
+  return c;
+}
+
+std::streamsize MessageStream::LineBuffer::xsputn(const char* bytes, std::streamsize count) {
+  for (std::streamsize i = 0; i < count; ++i) overflow(traits_type::to_int_type(bytes[i]));
+  return count;
+}
+
+int MessageStream::LineBuffer::sync() {
+  target_.flush();
+  return target_ ? 0 : -1;
+}
+
+}  // namespace velt::tool

@@ -1,0 +1,131 @@
+// Tests of the escaping of the data tool's messages: each kind of byte that could drive a
+// terminal is shown as \xHH while valid UTF-8 text stays, and a hostile key in a data file
+// reaches check's and export-csv's messages only escaped, while dump's output stays exact.
+#include "tools/output/message_text.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tool_run.h"
+#include "tools/compute/sample_issue.h"
+#include "tools/frame/exit_codes.h"
+
+namespace velt::tool {
+namespace {
+
+TEST(PrintableText, EscapesWhatCouldDriveATerminalAndKeepsText) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"plain ASCII", "ABC   930326, 50%", "ABC   930326, 50%"},
+      {"OSC title sequence", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+      {"OSC 52 clipboard write", "\x1b]52;c;aGk=\x1b\\", "\\x1b]52;c;aGk=\\x1b\\"},
+      {"CSI", "\x1b[2J", "\\x1b[2J"},
+      {"tab, CR, NUL", std::string("a\tb\rc\0d", 7), "a\\x09b\\x0dc\\x00d"},
+      {"DEL", "x\x7fy", "x\\x7fy"},
+      {"C1 control CSI as UTF-8",
+       "\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},
+      {"C1 control as a lone byte",
+       "\x9b"
+       "2J",
+       "\\x9b2J"},
+      {"e acute kept", "caf\xc3\xa9", "caf\xc3\xa9"},
+      {"no-break space kept", "\xc2\xa0", "\xc2\xa0"},
+      {"euro sign and a four-byte character kept", "\xe2\x82\xac \xf0\x9f\x93\x88",
+       "\xe2\x82\xac \xf0\x9f\x93\x88"},
+      {"a lone continuation byte", "a\x80z", "a\\x80z"},
+      {"an invalid byte", "\xff\xfe", "\\xff\\xfe"},
+      {"an overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
+      {"an overlong three-byte form", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
+      {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"a sequence cut short", "\xe2\x82", "\\xe2\\x82"},
+      {"a sequence cut by ESC", "\xe2\x1b", "\\xe2\\x1b"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PrintableText(c.bytes), c.shown);
+  }
+}
+
+TEST(MessageStream, PassesEachLineThroughTheEscapeKeepingLineEnds) {
+  std::ostringstream target;
+  {
+    MessageStream messages(target);
+    messages << "key \"\x1b]0;x\x07\"" << '\n'
+             << "caf\xc3"
+             << "\xa9\n"
+             << "no end \x1b";
+  }
+  EXPECT_EQ(target.str(), "key \"\\x1b]0;x\\x07\"\ncaf\xc3\xa9\nno end \\x1b");
+}
+
+// True when `text` holds no byte that a terminal takes as a control, line ends aside.
+bool NoControlBytes(const std::string& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\n') || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+TEST(MessageStream, AHostileKeyReachesTheToolsMessagesOnlyEscaped) {
+  testing::TempFolder folder("velt-messages-");
+  const std::string text = folder / "issue.txt";
+  const std::string data = folder / "#_930329.OPT";
+  // The ticker sets the terminal's title; a bad field makes check name the record.
+  std::string hostile = kSampleAbcRecord;
+  hostile.replace(0, 6, "\x1b]0;x\x07");
+  hostile.replace(18, 4, "XX12");
+  std::string error;
+  ASSERT_TRUE(WriteWholeFile(text, hostile + "\n", &error)) << error;
+  ASSERT_EQ(Tool({"load", text, data}).code, kExitOk);
+
+  const std::string shown_key = "\\x1b]0;x\\x07930326";
+  struct Case {
+    const char* command;
+    std::string message;  // on standard error
+  };
+  const Case kCases[] = {
+      {"check", "record 1 (key \"" + shown_key + "\"): PercentField1 \"XX12\" is not a number"},
+      {"export-csv", "record 1 (key \"" + shown_key + "\"): TickerField \"\\x1b]0;x\\x07\""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    const ToolRun run = Tool({c.command, data});
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(NoControlBytes(run.err)) << run.err;
+    EXPECT_TRUE(NoControlBytes(run.out)) << run.out;
+  }
+  // dump's output is data: byte for byte the record, escape sequence and all.
+  const ToolRun dump = Tool({"dump", data});
+  EXPECT_EQ(dump.code, kExitOk) << dump.err;
+  EXPECT_EQ(dump.out, hostile + "\n");
+
+  // An argument is shown escaped too, on standard output's status line as on standard error.
+  const std::string odd = folder / "new\x1b[2J.OPT";
+  const ToolRun load = Tool({"load", text, odd});
+  EXPECT_EQ(load.code, kExitOk) << load.err;
+  EXPECT_NE(load.out.find("new\\x1b[2J.OPT"), std::string::npos) << load.out;
+  EXPECT_TRUE(NoControlBytes(load.out)) << load.out;
+  const ToolRun missing = Tool({"check", folder / "gone\x9b.OPT"});
+  EXPECT_NE(missing.err.find("gone\\x9b.OPT"), std::string::npos) << missing.err;
+}
+
+TEST(Counted, OneIsSingular) {
+  EXPECT_EQ(Counted(0, "record"), "0 records");
+  EXPECT_EQ(Counted(1, "record"), "1 record");
+  EXPECT_EQ(Counted(2, "column"), "2 columns");
+}
+
+}  // namespace
+}  // namespace velt::tool

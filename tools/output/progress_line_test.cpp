@@ -1,0 +1,155 @@
+// Tests of the progress line and --quiet: its text, its delay setting, a load or import shown
+// on a terminal (a delay of 0 makes every run long enough, so no test waits on the clock),
+// nothing at all where standard error is not a terminal or --quiet is given, and a message
+// line that blanks the progress line out before it is written.
+#include "tools/output/progress_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tool_run.h"
+#include "tools/compute/sample_issue.h"
+#include "tools/formats/text_records.h"
+#include "tools/frame/data_tool.h"
+#include "tools/frame/exit_codes.h"
+
+namespace velt::tool {
+namespace {
+
+TEST(ProgressText, CountsAndRate) {
+  struct Case {
+    int64_t records;
+    double seconds;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {0, 0.0, "forecast-data load: 0 records so far"},
+      {1, 0.0, "forecast-data load: 1 record so far"},
+      {999, 1.0, "forecast-data load: 999 records so far, 999 a second"},
+      {1000, 0.5, "forecast-data load: 1,000 records so far, 2,000 a second"},
+      {1234567, 2.0, "forecast-data load: 1,234,567 records so far, 617,283 a second"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ProgressText("load", c.records, c.seconds), c.text);
+  }
+  EXPECT_EQ(GroupedDigits(100), "100");
+  EXPECT_EQ(GroupedDigits(1000000), "1,000,000");
+  EXPECT_EQ(GroupedDigits(-12345), "-12,345");
+}
+
+TEST(ProgressSettings, TheDelayComesFromTheEnvironmentsText) {
+  EXPECT_EQ(ProgressSettingsFor(true, nullptr).delay.count(), 1000);
+  EXPECT_EQ(ProgressSettingsFor(true, "0").delay.count(), 0);
+  EXPECT_EQ(ProgressSettingsFor(true, "250").delay.count(), 250);
+  EXPECT_EQ(ProgressSettingsFor(true, "soon").delay.count(), 1000);
+  EXPECT_EQ(ProgressSettingsFor(true, "-5").delay.count(), 1000);
+  EXPECT_TRUE(ProgressSettingsFor(true, nullptr).terminal);
+  EXPECT_FALSE(ProgressSettingsFor(false, "0").terminal);
+}
+
+TEST(MessageStream, AMessageLineBlanksTheTransientLineOutFirst) {
+  std::ostringstream target;
+  MessageStream messages(target, {true, std::chrono::milliseconds(0)});
+  messages.ShowTransient("abcdef");
+  messages.ShowTransient("xyz");   // shorter: the rest blanked out
+  messages.ShowTransient("\x1b");  // made printable
+  messages << "a message\n";
+  messages.Finish();
+  EXPECT_EQ(target.str(),
+            "\rabcdef\rabcdef"
+            "\rxyz   \rxyz"
+            "\r\\x1b\r\\x1b"
+            "\r    \r"
+            "a message\n");
+}
+
+class ProgressRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(WriteWholeFile(
+        text_, RecordsText(MakeSampleIssue(SampleOptions{.tickers = 2000, .weeks = 4})), &error))
+        << error;
+    ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
+    ASSERT_TRUE(WriteWholeFile(csv_, Tool({"export-csv", data_}).out, &error)) << error;
+  }
+  ToolRun Run(const std::vector<std::string>& args, ProgressSettings settings) {
+    std::ostringstream out, err;
+    const int code = RunDataTool(args, out, err, settings);
+    return {code, out.str(), err.str()};
+  }
+  std::vector<std::vector<std::string>> Commands() const {
+    return {{"load", text_, copy_}, {"import-csv", csv_, copy_}};
+  }
+  testing::TempFolder folder_{"velt-progress-"};
+  const std::string text_ = folder_ / "issue.txt";
+  const std::string csv_ = folder_ / "issue.csv";
+  const std::string data_ = folder_ / "#_930329.OPT";
+  const std::string copy_ = folder_ / "copy.OPT";
+  static constexpr ProgressSettings kTerminalAtOnce{true, std::chrono::milliseconds(0)};
+};
+
+TEST_F(ProgressRunTest, ALongRunShowsProgressOnATerminalThenBlanksIt) {
+  for (const std::vector<std::string>& command : Commands()) {
+    SCOPED_TRACE(command[0]);
+    const ToolRun run = Run(command, kTerminalAtOnce);
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    const std::string lead = "\rforecast-data " + command[0] + ": ";
+    EXPECT_EQ(run.err.rfind(lead + "64 records so far", 0), 0u) << run.err.substr(0, 200);
+    // Blanked out at the end: spaces back to the start of the line, and nothing after.
+    ASSERT_GE(run.err.size(), 2u);
+    EXPECT_EQ(run.err.back(), '\r');
+    EXPECT_EQ(run.err.find_first_not_of(' ', run.err.rfind('\r', run.err.size() - 2) + 1),
+              run.err.size() - 1);
+    EXPECT_EQ(run.err.find('\n'), std::string::npos);
+    EXPECT_NE(run.out.find(" records written to " + copy_), std::string::npos);
+    std::filesystem::remove(copy_);
+  }
+}
+
+TEST_F(ProgressRunTest, NothingIsShownOffATerminalBeforeTheDelayOrWhenQuiet) {
+  struct Case {
+    const char* name;
+    ProgressSettings settings;
+    bool quiet;
+  };
+  const Case kCases[] = {
+      {"not a terminal", {false, std::chrono::milliseconds(0)}, false},
+      {"a terminal, within the delay", {true, std::chrono::milliseconds(3'600'000)}, false},
+      {"a terminal, --quiet", kTerminalAtOnce, true},
+  };
+  for (const Case& c : kCases) {
+    for (std::vector<std::string> command : Commands()) {
+      SCOPED_TRACE(std::string(c.name) + ", " + command[0]);
+      if (c.quiet) command.push_back("--quiet");
+      const ToolRun run = Run(command, c.settings);
+      ASSERT_EQ(run.code, kExitOk) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.out.empty(), c.quiet) << run.out;
+      EXPECT_EQ(Tool({"dump", copy_}).out, Tool({"dump", data_}).out);
+      std::filesystem::remove(copy_);
+    }
+  }
+}
+
+TEST_F(ProgressRunTest, ProblemLinesComeAfterTheProgressLineIsBlanked) {
+  std::string error;
+  const std::string dump = Tool({"dump", data_}).out;
+  ASSERT_TRUE(WriteWholeFile(text_, dump + "short\n", &error)) << error;
+  const ToolRun run = Run({"load", text_, copy_}, kTerminalAtOnce);
+  EXPECT_EQ(run.code, kExitFailure);
+  const std::string line = std::to_string(std::count(dump.begin(), dump.end(), '\n') + 1);
+  const size_t problem =
+      run.err.find("forecast-data load: " + text_ + ": line " + line + ": 5 bytes");
+  ASSERT_NE(problem, std::string::npos) << run.err;
+  EXPECT_EQ(run.err[problem - 1], '\r');
+  EXPECT_EQ(run.err.find("records so far", problem), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velt::tool

@@ -34,7 +34,71 @@ bool ValueIsTaken(const OptionSpec& option, std::string_view value) {
   return false;
 }
 
+// The short forms the tool takes for long options, wherever the command has the long one.
+struct ShortOption {
+  std::string_view short_form;
+  std::string_view name;
+};
+constexpr ShortOption kShortOptions[] = {{"-q", "quiet"}};
+
+// The optimal string alignment distance of `a` and `b`: edits of one character, and swaps of
+// two neighbours, each counted once.
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The options of `spec` as "--NAME", for the nearest-name offer.
+std::vector<std::string> OptionWords(const CommandSpec& spec) {
+  std::vector<std::string> words = {"--help"};
+  for (const OptionSpec& option : spec.options) words.push_back("--" + std::string(option.name));
+  return words;
+}
+
+std::string UnknownOption(const CommandSpec& spec, std::string_view word) {
+  const std::vector<std::string> words = OptionWords(spec);
+  const std::vector<std::string_view> names(words.begin(), words.end());
+  return "unknown option " + std::string(word) + DidYouMean(word, names);
+}
+
 }  // namespace
+
+std::string_view NearestName(std::string_view word, std::span<const std::string_view> names) {
+  constexpr size_t kShortestStart = 3;
+  if (word.size() >= kShortestStart) {
+    for (const std::string_view name : names) {
+      if (name.size() > word.size() && name.starts_with(word)) return name;
+    }
+  }
+  const size_t most = word.size() <= 4 ? 1 : 2;
+  std::string_view nearest;
+  size_t nearest_distance = most + 1;
+  for (const std::string_view name : names) {
+    const size_t distance = EditDistance(word, name);
+    if (distance < nearest_distance) {
+      nearest = name;
+      nearest_distance = distance;
+    }
+  }
+  return nearest;
+}
+
+std::string DidYouMean(std::string_view word, std::span<const std::string_view> names) {
+  const std::string_view nearest = NearestName(word, names);
+  if (nearest.empty() || nearest == word) return {};
+  return " (did you mean '" + std::string(nearest) + "'?)";
+}
 
 bool ParseCount(std::string_view text, int64_t low, int64_t high, int64_t* value) {
   int64_t number = 0;
@@ -64,8 +128,15 @@ bool ParseCommandLine(const CommandSpec& spec, std::span<const std::string> args
       parsed->help = true;
       continue;
     }
+    const auto short_option =
+        std::find_if(std::begin(kShortOptions), std::end(kShortOptions),
+                     [&](const ShortOption& known) { return known.short_form == arg; });
+    if (short_option != std::end(kShortOptions) && FindOption(spec, short_option->name)) {
+      parsed->options[std::string(short_option->name)] = "";
+      continue;
+    }
     if (!arg.starts_with("--")) {
-      *error = "unknown option " + arg;
+      *error = UnknownOption(spec, arg);
       return false;
     }
     const size_t equals = arg.find('=');
@@ -73,7 +144,7 @@ bool ParseCommandLine(const CommandSpec& spec, std::span<const std::string> args
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     const OptionSpec* option = FindOption(spec, name);
     if (option == nullptr) {
-      *error = "unknown option --" + name;
+      *error = UnknownOption(spec, "--" + name);
       return false;
     }
     if (option->value == OptionValue::kNone) {
@@ -106,7 +177,7 @@ bool ParseCommandLine(const CommandSpec& spec, std::span<const std::string> args
     return false;
   }
   if (count > spec.max_operands) {
-    *error = "too many arguments; expects " + std::string(spec.operands_named);
+    *error = "too many arguments (it takes " + std::string(spec.operands_named) + ")";
     return false;
   }
   for (size_t i = spec.tickers_from; spec.tickers_from > 0 && i < count; ++i) {

@@ -1,7 +1,8 @@
 // The one parse of every command's words, by its row of the command table: "--help" or "-h",
-// "--NAME VALUE" or "--NAME=VALUE" for an option with a value, "--NAME" for a flag, "--"
-// ending the options, and operands ("-" among them). Also the usage and help texts that the
-// row gives, and the usage error they share.
+// "--NAME VALUE" or "--NAME=VALUE" for an option with a value, "--NAME" for a flag, "-q" for
+// "--quiet" wherever a command has it, "--" ending the options, and operands ("-" among them).
+// Also the usage and help texts that the row gives, the usage error they share, and the
+// nearest known name offered for a word typed wrong.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,15 @@ std::string HelpText(const CommandSpec& spec);
 // Writes "forecast-data[ COMMAND]: MESSAGE" and "usage: USAGE" to `err`; returns kExitUsage.
 int WriteUsageError(std::ostream& err, std::string_view command, std::string_view message,
                     std::string_view usage);
+
+// The name of `names` that `word` was most likely meant to be: the one it is the start of (at
+// least three characters), or else the nearest within one edit for a word of up to four
+// characters and two for a longer one (a character left out, added or changed, or two
+// neighbours swapped); the first in `names` at a tie. Empty when none is near.
+std::string_view NearestName(std::string_view word, std::span<const std::string_view> names);
+
+// " (did you mean 'NAME'?)" for the nearest of `names` to `word`, or empty.
+std::string DidYouMean(std::string_view word, std::span<const std::string_view> names);
 
 // A whole number from `low` to `high` in `text`; false when it is not one.
 bool ParseCount(std::string_view text, int64_t low, int64_t high, int64_t* value);

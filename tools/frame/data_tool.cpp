@@ -6,6 +6,7 @@
 
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "tools/command_table.h"
 #include "tools/frame/command_line.h"
@@ -28,7 +29,7 @@ void WriteHelp(std::ostream& out) {
   for (const CommandSpec* command : CommandTable()) {
     out << "  " << UsageLine(*command) << "\n      " << command->summary << '\n';
   }
-  out << "\n'forecast-data COMMAND --help' describes one command.\n"
+  out << "\n'forecast-data help COMMAND' (or COMMAND --help) describes one command.\n"
       << "Exit status: 0 success, 1 failure, 2 usage error.\n";
 }
 
@@ -47,22 +48,60 @@ int RunCommand(const CommandSpec& spec, std::span<const std::string> args, std::
   return spec.run(call);
 }
 
-int Dispatch(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return WriteUsageError(err, "", "no command given", kToolUsage);
-  const std::string& first = args[0];
-  if (first == "--help" || first == "-h") {
+// The names the tool's first word may be, for the nearest-name offer.
+std::vector<std::string_view> CommandNames() {
+  std::vector<std::string_view> names = {"help", "version"};
+  for (const CommandSpec* command : CommandTable()) names.push_back(command->name);
+  return names;
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const CommandSpec* command : CommandTable()) {
+    if (name == command->name) return command;
+  }
+  return nullptr;
+}
+
+// "help [COMMAND]": the tool's help, or the command's.
+int RunHelp(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
     WriteHelp(out);
     return kExitOk;
   }
-  if (first == "--version") {
-    if (args.size() != 1) return WriteUsageError(err, "", "--version takes nothing", kToolUsage);
+  const CommandSpec* command = args.size() == 1 ? FindCommand(args[0]) : nullptr;
+  if (command == nullptr) {
+    const std::vector<std::string_view> names = CommandNames();
+    return WriteUsageError(err, "help",
+                           args.size() == 1
+                               ? "unknown command " + args[0] + DidYouMean(args[0], names)
+                               : std::string("takes at most one COMMAND"),
+                           "forecast-data help [COMMAND]");
+  }
+  out << HelpText(*command);
+  return kExitOk;
+}
+
+int Dispatch(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return WriteUsageError(err, "", "no command given", kToolUsage);
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h") return RunHelp(args.subspan(1), out, err);
+  if (first == "help") return RunHelp(args.subspan(1), out, err);
+  if (first == "--version" || first == "version") {
+    if (args.size() != 1) return WriteUsageError(err, "", first + " takes nothing", kToolUsage);
     out << kToolName << ' ' << VELT_VERSION << '\n';
     return kExitOk;
   }
-  for (const CommandSpec* command : CommandTable()) {
-    if (first == command->name) return RunCommand(*command, args.subspan(1), out, err);
+  if (const CommandSpec* command = FindCommand(first); command != nullptr) {
+    return RunCommand(*command, args.subspan(1), out, err);
   }
-  return WriteUsageError(err, "", "unknown command " + first, kToolUsage);
+  if (first.starts_with("-")) {
+    constexpr std::string_view kToolOptions[] = {"--help", "--version"};
+    return WriteUsageError(err, "", "unknown option " + first + DidYouMean(first, kToolOptions),
+                           kToolUsage);
+  }
+  const std::vector<std::string_view> names = CommandNames();
+  return WriteUsageError(err, "", "unknown command " + first + DidYouMean(first, names),
+                         kToolUsage);
 }
 
 }  // namespace

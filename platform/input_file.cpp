@@ -19,6 +19,17 @@ bool InputFile::Open(const std::string& path, std::string* error) {
   return Adopt(open(path.c_str(), O_RDONLY | O_CLOEXEC), path, error);
 }
 
+bool InputFile::OpenRegularFile(const std::string& path, std::string* error) {
+  if (!Adopt(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), path, error)) return false;
+  if (!regular_ || fcntl(fd_, F_SETFL, 0) != 0) {
+    close(fd_);
+    fd_ = -1;
+    *error = "cannot read " + path + ": not a regular file";
+    return false;
+  }
+  return true;
+}
+
 bool InputFile::OpenStandardInput(std::string* error) {
   return Adopt(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0), "standard input", error);
 }

@@ -19,6 +19,9 @@ class InputFile {
 
   // Opens `path` for reading; false and `error` ("cannot read PATH: reason") when it cannot.
   bool Open(const std::string& path, std::string* error);
+  // Opens `path` for reading only when it is a regular file, never waiting on a FIFO or a
+  // device; false and `error` ("cannot read PATH: ...") otherwise.
+  bool OpenRegularFile(const std::string& path, std::string* error);
   // Reads the process's standard input (a copy of its descriptor, closed here, so standard
   // input itself stays open), named "standard input" in errors; false and `error` when
   // standard input is closed.

@@ -202,7 +202,7 @@ TEST_F(LoadTest, DumpOfAFileThatIsNotADataFileFails) {
   Write(data_, "plain text\n");
   const ToolRun run = Tool({"dump", data_});
   EXPECT_EQ(run.code, kExitFailure);
-  EXPECT_NE(run.err.find("not a record manager file"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("is not a data file"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Tool({"dump", folder_ / "missing.opt"}).code, kExitFailure);
 }

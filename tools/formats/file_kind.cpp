@@ -19,6 +19,12 @@ std::string_view FirstLine(std::string_view start) {
 
 }  // namespace
 
+bool LooksLikeCsvLine(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (line.size() == static_cast<size_t>(kForecastRecordLength)) return false;
+  return line.starts_with("ticker") || line.find(GuessDelimiter(line)) != std::string_view::npos;
+}
+
 std::string NotADataFileText(std::string_view start) {
   if (start.starts_with(kDatabaseHeader)) return {};
   if (start.empty()) return "is empty, not a data file";
@@ -31,8 +37,7 @@ std::string NotADataFileText(std::string_view start) {
     return "is not a data file; it looks like an issue's text: make a data file of it with "
            "forecast-data load";
   }
-  const char delimiter = GuessDelimiter(start);
-  if (line.starts_with("ticker") || line.find(delimiter) != std::string_view::npos) {
+  if (LooksLikeCsvLine(line)) {
     return "is not a data file; it looks like a CSV: make a data file of it with forecast-data "
            "import-csv";
   }

@@ -16,4 +16,9 @@ inline constexpr size_t kKindSniffBytes = 4096;
 // load". Empty when it starts as a database file does (the reason is then the layout's).
 std::string NotADataFileText(std::string_view start);
 
+// Whether `line`, the first line of a text, reads as a CSV's header or row rather than as a
+// record: the forecast CSV's header, or a line of some other length than a record's that is
+// parted by a delimiter.
+bool LooksLikeCsvLine(std::string_view line);
+
 }  // namespace velt::tool

@@ -67,6 +67,26 @@ TEST(NotADataFileText, TheReadingCommandsSayWhatTheFileIsAndWhatToDo) {
   }
 }
 
+TEST(LooksLikeCsvLine, AtTheRecordLengthAndAroundIt) {
+  struct Case {
+    std::string line;
+    bool csv;
+  };
+  const std::vector<Case> kCases = {
+      {"ticker", true},                           // the header's start, no delimiter needed
+      {"tickerX" + std::string(89, 'x'), false},  // a record's length wins
+      {std::string(94, 'a') + ",", true},         // one byte short of a record, parted
+      {std::string(95, 'a') + ",\r", false},      // a record's length once the CR is off
+      {std::string(96, ','), false},              // a record's length, commas and all
+      {std::string(97, ','), true},
+      {"a;b", true},
+      {"a\tb", true},
+      {"plain words", false},
+      {"", false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(LooksLikeCsvLine(c.line), c.csv) << c.line;
+}
+
 // A FIFO given as a data file is refused at once: nothing waits for a writer to open it.
 TEST(NotADataFileText, AFifoIsNotWaitedOn) {
   const testing::TempFolder folder;

@@ -22,10 +22,17 @@ using namespace sqlite_calls;
 namespace {
 
 // SQLite's text of a failure, with the system's reason when a system call failed (a write
-// past the file-size limit gives "File too large", a full disk "No space left on device").
+// past the file-size limit gives "File too large"). SQLite keeps that reason for a failure
+// inside a statement, but not for one in the writing of the pages at COMMIT (with the journal
+// off, where most of a file is written): the file's own last errno is asked for then.
 std::string WriteDetail(sqlite3* db, std::string_view what) {
   std::string text = SqliteDetail(db, what);
-  const int system_error = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (db == nullptr) return text;
+  int system_error = sqlite3_system_errno(db);
+  const int code = sqlite3_errcode(db) & 0xFF;
+  if (system_error == 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN)) {
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &system_error);
+  }
   if (system_error != 0) text += std::string(" (") + std::strerror(system_error) + ")";
   return text;
 }

@@ -1,10 +1,12 @@
 // Tests of the record file writer's commit: the new file's mode, something put in the
-// target's place between Begin and Commit (left as it stands, the temporary gone), and an
+// target's place between Begin and Commit (left as it stands, the temporary gone), a
+// file-size limit reached in the pages that COMMIT writes (named "File too large"), and an
 // end signal while records go in. The old file is compared byte for byte after each failure.
 #include "platform/record_file_writer.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -134,6 +136,37 @@ TEST_F(RecordFileWriterTest, SomethingPutAtTheTargetBeforeTheCommitStays) {
     EXPECT_EQ(RegisteredTemporaries(), 0);
     fs::remove_all(path);
   }
+}
+
+// The pages stay in SQLite's cache until COMMIT writes them (and the journal is off): a limit
+// below the file's size is met there, not in an insert, and named all the same.
+TEST_F(RecordFileWriterTest, AFileSizeLimitMetAtTheCommitIsNamed) {
+  ForkedChild child;
+  ASSERT_TRUE(child.Start([&](const ChildPipes& pipes) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16384, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    RecordFileWriter writer;
+    std::string detail;
+    if (writer.Begin(target_, kLayout, &detail) != RecordFileResult::kOk) return 3;
+    for (int index = 0; index < 400; ++index) {
+      if (writer.Add(Record(index), &detail) != RecordFileResult::kOk) {
+        pipes.Say("insert failed: " + detail + "\n");
+        return 4;
+      }
+    }
+    const RecordFileResult result = writer.Commit(&detail);
+    pipes.Say(std::string(RecordFileResultText(result)) + ": " + detail + "\n");
+    return 0;
+  }));
+  const std::string said = child.ReadLine();
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << said;
+  EXPECT_EQ(
+      said.rfind(std::string(RecordFileResultText(RecordFileResult::kIoError)) + ": commit", 0), 0u)
+      << said;
+  EXPECT_NE(said.find("(File too large)"), std::string::npos) << said;
+  ExpectOldFileAlone();
 }
 
 TEST_F(RecordFileWriterTest, AnEndSignalWhileRecordsGoInRemovesTheTemporary) {

@@ -1,5 +1,6 @@
 // The data tool's input files on POSIX: open (or a copy of standard input's descriptor),
-// fstat for the identity, read(2) in the caller's chunks; isatty for standard error.
+// fstat for the identity (standard output's too), read(2) in the caller's chunks; isatty for
+// standard error.
 #include "platform/input_file.h"
 
 #include <fcntl.h>
@@ -69,5 +70,11 @@ long InputFile::Read(char* into, size_t room, std::string* error) {
 }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+FileIdentity StandardOutputIdentity() {
+  struct stat status {};
+  if (fstat(STDOUT_FILENO, &status) != 0) return {};
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), true};
+}
 
 }  // namespace velt

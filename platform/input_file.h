@@ -1,6 +1,6 @@
 // A file the data tool reads from, a named file or its standard input, read in chunks of the
 // caller's size so that no input is ever held whole, and known by its device and inode so
-// that a command can refuse to write over the very file it reads.
+// that a command can refuse to write over the very file it reads (standard output's file too).
 #pragma once
 
 #include <cstddef>
@@ -45,5 +45,10 @@ class InputFile {
 
 // True when the process's standard error is a terminal (a progress line may be shown there).
 bool StandardErrorIsTerminal();
+
+// The file the process's standard output writes to (descriptor 1), as IdentityOf names files,
+// so that a command can refuse to write over its own input through a redirection; not known
+// when standard output is closed.
+FileIdentity StandardOutputIdentity();
 
 }  // namespace velt

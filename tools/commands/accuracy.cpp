@@ -227,7 +227,7 @@ int RunAccuracy(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kAccuracyOptions[] = {{"csv"}};
+constexpr OptionSpec kAccuracyOptions[] = {FlagOption("csv")};
 
 extern const CommandSpec kAccuracyCommand = {
     .name = "accuracy",

@@ -136,7 +136,7 @@ int RunHistory(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kHistoryOptions[] = {{"ascii"}};
+constexpr OptionSpec kHistoryOptions[] = {FlagOption("ascii")};
 
 extern const CommandSpec kHistoryCommand = {
     .name = "history",

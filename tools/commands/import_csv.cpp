@@ -289,8 +289,8 @@ int RunImportCsv(const CommandCall& call) {
 constexpr std::string_view kDelimiterChoices[] = {",", ";", "tab", "\t"};
 
 constexpr OptionSpec kImportCsvOptions[] = {
-    {"delimiter", "D", OptionValue::kChoice, 0, 0, kDelimiterChoices, "',', ';' or tab"},
-    {"quiet"},
+    ChoiceOption("delimiter", "D", kDelimiterChoices, "',', ';' or tab"),
+    FlagOption("quiet"),
 };
 
 extern const CommandSpec kImportCsvCommand = {

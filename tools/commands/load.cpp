@@ -148,7 +148,7 @@ int RunLoad(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kLoadOptions[] = {{"quiet"}};
+constexpr OptionSpec kLoadOptions[] = {FlagOption("quiet")};
 
 extern const CommandSpec kLoadCommand = {
     .name = "load",

@@ -62,10 +62,10 @@ int RunSample(const CommandCall& call) {
 }  // namespace
 
 constexpr OptionSpec kSampleOptions[] = {
-    {"tickers", "N", OptionValue::kCount, 1, kSampleMaxTickers, {}, "a count from 1 to 200000"},
-    {"weeks", "W", OptionValue::kCount, 1, kSampleMaxWeeks, {}, "a count from 1 to 520"},
-    {"seed", "S", OptionValue::kCount, 0, INT64_MAX, {}, "a whole number"},
-    {"quiet"},
+    CountOption("tickers", "N", 1, kSampleMaxTickers, "a count from 1 to 200000"),
+    CountOption("weeks", "W", 1, kSampleMaxWeeks, "a count from 1 to 520"),
+    CountOption("seed", "S", 0, INT64_MAX, "a whole number"),
+    FlagOption("quiet"),
 };
 
 extern const CommandSpec kSampleCommand = {

@@ -34,6 +34,32 @@ struct OptionSpec {
   std::string_view takes;  // what the usage error says it takes: "a count from 1 to 520"
 };
 
+// The rows of an option table, each form with what it needs.
+constexpr OptionSpec FlagOption(std::string_view name) {
+  return {.name = name, .value_name = {}, .value = OptionValue::kNone, .takes = {}};
+}
+constexpr OptionSpec TextOption(std::string_view name, std::string_view value_name) {
+  return {.name = name, .value_name = value_name, .value = OptionValue::kText, .takes = "a value"};
+}
+constexpr OptionSpec CountOption(std::string_view name, std::string_view value_name, int64_t low,
+                                 int64_t high, std::string_view takes) {
+  return {.name = name,
+          .value_name = value_name,
+          .value = OptionValue::kCount,
+          .low = low,
+          .high = high,
+          .takes = takes};
+}
+constexpr OptionSpec ChoiceOption(std::string_view name, std::string_view value_name,
+                                  std::span<const std::string_view> choices,
+                                  std::string_view takes) {
+  return {.name = name,
+          .value_name = value_name,
+          .value = OptionValue::kChoice,
+          .choices = choices,
+          .takes = takes};
+}
+
 class CommandCall;
 
 struct CommandSpec {

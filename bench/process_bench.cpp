@@ -2,8 +2,8 @@
 // last byte of its first notice screen beside the minimal curses program drawing the same
 // picture, and a short run on each data set (the bytes of one echoed key and of one report
 // screen, the time from Enter to the full report). Then the data tool's load beside the sqlite3
-// shell's .import, its import-csv of the same records, and its accuracy command's pass over
-// them.
+// shell's .import, its import-csv of the same records, and the passes of its accuracy and top
+// commands over them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -290,6 +290,12 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
     Process(benchmark::RegisterBenchmark(
                 "accuracy/tool", RunReading,
                 std::vector<std::string>{tool, "accuracy", load_set->set.sqlite_path},
+                load_set->set.folder, config.go_between),
+            config.process_repetitions);
+    // The top command's one pass: every ticker ranked, the 20 strongest kept.
+    Process(benchmark::RegisterBenchmark(
+                "top/tool", RunReading,
+                std::vector<std::string>{tool, "top", load_set->set.sqlite_path},
                 load_set->set.folder, config.go_between),
             config.process_repetitions);
   }

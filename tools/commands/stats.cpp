@@ -11,6 +11,7 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/issue_date.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
@@ -51,16 +52,17 @@ int RunStats(const CommandCall& call) {
   std::map<std::string, int> dates;                         // every forecast date, with its count
   std::vector<std::pair<std::string, std::string>> newest;  // ticker, its newest date
   std::array<int, kForecastNumericFields.size()> unconverted{};
+  IssueNewestDate issue_date;  // the rule that top ranks by as well
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
-        if (stored.record.size() != static_cast<size_t>(kForecastRecordLength) ||
-            stored.record.substr(0, kTickerKeyLength) != stored.key) {
+        issue_date.Add(stored);
+        if (!IsIntactRecord(stored)) {
           ++damaged;
           return true;
         }
         ++records;
         const std::string ticker(stored.record.substr(0, kTickerLength));
-        const std::string date(stored.record.substr(kTickerLength, 6));
+        const std::string date(ForecastDateOf(stored));
         ++dates[date];
         if (!newest.empty() && newest.back().first == ticker) {
           newest.back().second = date;  // key order: a later record of a ticker is newer
@@ -91,7 +93,7 @@ int RunStats(const CommandCall& call) {
   if (dates.empty()) {
     out << "  forecast dates: none\n";
   } else {
-    const std::string& newest_date = dates.rbegin()->first;
+    const std::string& newest_date = issue_date.Date();
     out << "  forecast dates: " << dates.begin()->first << " to " << newest_date << " ("
         << dates.size() << (dates.size() == 1 ? " date" : " dates") << ")\n";
     // Tickers by their newest date, newest first.

@@ -198,7 +198,9 @@ TEST(TopOrder, FollowsTheReportsOfTheSampleIssue) {
         if (rank > 1) {
           const double sign = falling ? -1 : 1;
           EXPECT_GE(sign * previous_percent, sign * p) << ticker;
-          if (previous_percent == p) EXPECT_GE(sign * previous_change, sign * c) << ticker;
+          if (previous_percent == p) {
+            EXPECT_GE(sign * previous_change, sign * c) << ticker;
+          }
         }
         previous_percent = p;
         previous_change = c;

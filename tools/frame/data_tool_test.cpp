@@ -12,6 +12,7 @@
 #include "tests/support/temp_folder.h"
 
 #include "tests/support/file_bytes.h"
+#include "tools/command_table.h"
 #include "tools/frame/command_line.h"
 #include "tools/frame/exit_codes.h"
 
@@ -25,11 +26,15 @@ TEST(DataTool, VersionIsTheProjectVersion) {
   EXPECT_EQ(Tool({"--version", "load"}).code, kExitUsage);
 }
 
-constexpr const char* kCommands[] = {"load",       "dump",       "check",  "sample",
-                                     "import-csv", "export-csv", "report", "stats"};
+// Every command of the table, as typed.
+std::vector<std::string> Commands() {
+  std::vector<std::string> names;
+  for (const CommandSpec* command : CommandTable()) names.emplace_back(command->name);
+  return names;
+}
 
 TEST(DataTool, EveryCommandHasHelp) {
-  for (const char* command : kCommands) {
+  for (const std::string& command : Commands()) {
     SCOPED_TRACE(command);
     const ToolRun run = Tool({command, "--help"});
     EXPECT_EQ(run.code, kExitOk);
@@ -38,13 +43,13 @@ TEST(DataTool, EveryCommandHasHelp) {
   }
   const ToolRun run = Tool({"--help"});
   EXPECT_EQ(run.code, kExitOk);
-  for (const char* command : kCommands) {
+  for (const std::string& command : Commands()) {
     EXPECT_NE(run.out.find(std::string("forecast-data ") + command), std::string::npos);
   }
 }
 
 TEST(DataTool, UnknownOptionsOfEveryCommandAreUsageErrors) {
-  for (const char* command : kCommands) {
+  for (const std::string& command : Commands()) {
     SCOPED_TRACE(command);
     for (const char* option : {"--bogus", "-z"}) {
       const ToolRun run = Tool({command, option, "a", "b"});

@@ -25,13 +25,13 @@ enum class OptionValue {
 };
 
 struct OptionSpec {
-  std::string_view name;        // without the "--": "delimiter"
-  std::string_view value_name;  // in the usage line: "D"; empty for a flag
+  std::string_view name;             // without the "--": "delimiter"
+  std::string_view value_name = {};  // in the usage line: "D"; empty for a flag
   OptionValue value = OptionValue::kNone;
   int64_t low = 0;  // kCount
   int64_t high = 0;
   std::span<const std::string_view> choices = {};  // kChoice
-  std::string_view takes;  // what the usage error says it takes: "a count from 1 to 520"
+  std::string_view takes = {};  // what the usage error says it takes: "a count from 1 to 520"
 };
 
 class CommandCall;

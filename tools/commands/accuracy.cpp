@@ -12,6 +12,7 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/calendar.h"
 #include "tools/compute/forecast_scoring.h"
 #include "tools/formats/csv.h"
 #include "tools/input/data_file_reader.h"

@@ -13,6 +13,7 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/calendar.h"
 #include "tools/compute/price_chart.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
@@ -29,7 +30,9 @@ constexpr char kHistoryHelp[] =
     "close), the volume in shares, and for each horizon (1 to 3, 2 to 6 and 3 to 9 weeks)\n"
     "the forecast percent, dollar change and target exactly as the viewer's report shows them\n"
     "(damped and capped). The ticker is taken as the viewer takes it: trailing blanks\n"
-    "removed, padded to 6 characters, upper-cased.\n"
+    "removed, padded to 6 characters, upper-cased. Below the table, the count of records and\n"
+    "their first and last date, and the dates that are not calendar dates (YYMMDD read as\n"
+    "1900 to 1999), if any.\n"
     "\n"
     "Below the table, a chart of the last price week by week (the newest 34 weeks when there\n"
     "are more), 80 columns wide, with each week's 1-to-3-week target marked beside its bar.\n"
@@ -39,6 +42,9 @@ constexpr char kHistoryHelp[] =
     "\n"
     "Exit status: 0 written, 1 the ticker is not in the file or the file could not be read,\n"
     "2 usage error.\n";
+
+// The most dates below the table that are named as not calendar dates.
+constexpr size_t kUndatedListed = 10;
 
 std::string Padded(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
@@ -85,7 +91,8 @@ int RunHistory(const CommandCall& call) {
 
   size_t records = 0;
   std::string first_date, last_date;
-  std::deque<ChartWeek> chart;  // the newest weeks that the chart shows
+  std::vector<std::string> undated;  // the dates that are not calendar dates, as shown
+  std::deque<ChartWeek> chart;       // the newest weeks that the chart shows
   std::string error;
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
@@ -108,6 +115,7 @@ int RunHistory(const CommandCall& call) {
         const std::string date = PrintableText(stored.record.substr(kTickerLength, 6));
         if (records == 0) first_date = date;
         last_date = date;
+        if (!DayOfDate(stored.record.substr(kTickerLength, 6))) undated.push_back(date);
         ++records;
         chart.push_back({date, static_cast<double>(figures.values.last), figures.target[0]});
         if (chart.size() > kChartMostWeeks) chart.pop_front();
@@ -126,7 +134,16 @@ int RunHistory(const CommandCall& call) {
   }
   out << '\n'
       << records << (records == 1 ? " record, " : " records, ") << first_date
-      << (records == 1 ? "" : " to " + last_date) << "\n\n";
+      << (records == 1 ? "" : " to " + last_date) << '\n';
+  if (!undated.empty()) {
+    out << Counted(static_cast<int64_t>(undated.size()), "record")
+        << " dated with no calendar date (YYMMDD, 1900 to 1999):";
+    for (size_t i = 0; i < undated.size() && i < kUndatedListed; ++i) out << ' ' << undated[i];
+    if (undated.size() > kUndatedListed)
+      out << " and " << undated.size() - kUndatedListed << " more";
+    out << '\n';
+  }
+  out << '\n';
   for (const std::string& line :
        DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {
     out << line << '\n';

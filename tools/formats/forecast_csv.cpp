@@ -6,6 +6,7 @@
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/compute/calendar.h"
 
 namespace velt::tool {
 
@@ -155,20 +156,6 @@ bool EncodeTicker(std::string_view text, std::string* record,
 }
 
 }  // namespace
-
-std::string CalendarDateProblem(std::string_view yymmdd) {
-  if (yymmdd.size() != 6 || !AllDigits(yymmdd)) return "not six digits (YYMMDD)";
-  const int year = (yymmdd[0] - '0') * 10 + (yymmdd[1] - '0');
-  const int month = (yymmdd[2] - '0') * 10 + (yymmdd[3] - '0');
-  const int day = (yymmdd[4] - '0') * 10 + (yymmdd[5] - '0');
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return "month " + std::to_string(month);
-  const int days = kDays[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0);
-  if (day < 1 || day > days) {
-    return "day " + std::to_string(day) + " of month " + std::to_string(month);
-  }
-  return {};
-}
 
 std::string TickerBlankProblem(std::string_view ticker_field) {
   const size_t last = ticker_field.find_last_not_of(' ');

@@ -17,6 +17,7 @@
 #include "tools/formats/csv.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
+#include "tools/output/columns.h"
 #include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
@@ -53,10 +54,6 @@ constexpr char kAccuracyHelp[] =
 constexpr size_t kColumnWidth = 15;
 constexpr size_t kLabelWidth = 24;
 
-std::string Padded(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 // "4 (66.7%)": a count and its share of `of` in tenths of a percent, rounded half up.
 std::string CountAndShare(int64_t count, int64_t of) {
   if (of == 0) return "-";
@@ -84,16 +81,17 @@ std::string TickerText(const std::array<char, kTickerLength>& ticker) {
 }
 
 void WriteTable(std::ostream& out, const std::string& title, const ScoreTally& tally) {
-  out << title << std::string(title.size() < kLabelWidth ? kLabelWidth - title.size() : 1, ' ');
+  out << LeftAligned(title + ' ', kLabelWidth);
   for (const HorizonWindow& window : kHorizonWindows) {
-    out << Padded(
+    out << RightAligned(
         std::to_string(window.first_week) + " to " + std::to_string(window.last_week) + " weeks",
         kColumnWidth);
   }
   out << '\n';
   const auto row = [&](std::string_view label, auto cell) {
-    out << "  " << label << std::string(kLabelWidth - 2 - label.size(), ' ');
-    for (const HorizonTally& horizon : tally.horizons) out << Padded(cell(horizon), kColumnWidth);
+    out << LeftAligned("  " + std::string(label), kLabelWidth);
+    for (const HorizonTally& horizon : tally.horizons)
+      out << RightAligned(cell(horizon), kColumnWidth);
     out << '\n';
   };
   row("forecasts judged", [](const HorizonTally& h) { return std::to_string(h.judged); });

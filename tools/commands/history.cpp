@@ -17,6 +17,7 @@
 #include "tools/compute/price_chart.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
+#include "tools/output/columns.h"
 #include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
@@ -46,12 +47,8 @@ constexpr char kHistoryHelp[] =
 // The most dates below the table that are named as not calendar dates.
 constexpr size_t kUndatedListed = 10;
 
-std::string Padded(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 std::string Real(double value, int decimals, size_t width) {
-  return Padded(ConsoleWriter::FormatReal(value, decimals), width);
+  return RightAligned(ConsoleWriter::FormatReal(value, decimals), width);
 }
 
 // The two heading lines: the horizons' labels over their three columns, then the columns.
@@ -69,10 +66,10 @@ void WriteRecordLine(std::ostream& out, const ForecastRecord& record,
   out << PrintableText(std::string_view(record.data() + kTickerLength, 6))
       << Real(static_cast<double>(v.last), 3, 9) << Real(static_cast<double>(v.high), 3, 9)
       << Real(static_cast<double>(v.low), 3, 9) << Real(figures.net_change, 3, 9)
-      << Padded(std::to_string(v.volume_hundreds) + "00", 10);
+      << RightAligned(std::to_string(v.volume_hundreds) + "00", 10);
   for (size_t k = 0; k < kReportHorizons; ++k) {
-    out << Padded(std::to_string(v.percent[k]), 8) << Real(static_cast<double>(v.change[k]), 1, 8)
-        << Real(figures.target[k], 1, 8);
+    out << RightAligned(std::to_string(v.percent[k]), 8)
+        << Real(static_cast<double>(v.change[k]), 1, 8) << Real(figures.target[k], 1, 8);
   }
   out << '\n';
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "support/console_writer.h"
+#include "tools/output/columns.h"
 
 namespace velt::tool {
 
@@ -49,10 +50,6 @@ std::string Repeat(std::string_view text, size_t count) {
   std::string repeated;
   for (size_t i = 0; i < count; ++i) repeated += text;
   return repeated;
-}
-
-std::string RightAligned(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
 void TrimTrailingBlanks(std::string* line) {

@@ -199,12 +199,11 @@ int RunAccuracy(const CommandCall& call) {
   for (const std::string& ticker : named) {
     if (by_ticker[ticker].second > 0) continue;
     all_found = false;
-    err << kToolName << ' ' << kName << ": " << path << ": "
-        << TrimRight(ShortString(ticker)).View() << " not found\n";
+    call.Error() << path << ": " << TrimRight(ShortString(ticker)).View() << " not found";
   }
   if (!csv) {
-    out << PrintableText(path) << ": " << records << (records == 1 ? " record, " : " records, ")
-        << tickers << (tickers == 1 ? " ticker\n" : " tickers\n");
+    MessageLine(out) << path << ": " << Counted(records, "record") << ", "
+                     << Counted(tickers, "ticker");
     if (damaged > 0) out << "  damaged records (left out): " << damaged << '\n';
     if (undated > 0) {
       out << "  records whose date is not a calendar date (not judged): " << undated << '\n';

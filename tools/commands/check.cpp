@@ -128,7 +128,7 @@ int RunCheck(const CommandCall& call) {
         for (const Finding& finding : findings) {
           (finding.warning ? any_warning : any_error) = true;
           call.Error() << path << ": record " << records << " (key \"" << stored.key
-                       << "\"): " << finding.text << '\n';
+                       << "\"): " << finding.text;
         }
         with_errors += any_error ? 1 : 0;
         with_warnings += any_warning ? 1 : 0;
@@ -139,8 +139,8 @@ int RunCheck(const CommandCall& call) {
     ReportFileError(err, "check", path, result, error);
     return kExitFailure;
   }
-  out << PrintableText(path) << ": " << Counted(records, "record") << ", " << with_errors
-      << " with errors, " << with_warnings << " with warnings\n";
+  MessageLine(out) << path << ": " << Counted(records, "record") << ", " << with_errors
+                   << " with errors, " << with_warnings << " with warnings";
   return with_errors == 0 ? kExitOk : kExitFailure;
 }
 

@@ -34,7 +34,7 @@ int RunDump(const CommandCall& call) {
   if (!OpenForecastData("dump", path, &file, err)) return kExitFailure;
   TextOutput output;
   if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
-    err << kToolName << " dump: " << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   int number = 0;
@@ -51,13 +51,13 @@ int RunDump(const CommandCall& call) {
           return output.Good();  // a failed write ends the dump
         }
         ++bad;
-        err << kToolName << " dump: " << path << ": record " << number << " (key \"" << stored.key
-            << "\") is damaged or holds a line end; not written\n";
+        call.Error() << path << ": record " << number << " (key \"" << stored.key
+                     << "\") is damaged or holds a line end; not written";
         return true;
       },
       &error);
   if (!output.Finish(&error)) {
-    err << kToolName << " dump: " << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   if (result != RecordFileResult::kOk) {

@@ -125,8 +125,7 @@ int RunHistory(const CommandCall& call) {
     return kExitFailure;
   }
   if (records == 0) {
-    err << kToolName << ' ' << kName << ": " << path << ": "
-        << TrimRight(ShortString(ticker)).View() << " not found\n";
+    call.Error() << path << ": " << TrimRight(ShortString(ticker)).View() << " not found";
     return kExitFailure;
   }
   out << '\n'

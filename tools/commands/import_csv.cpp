@@ -153,13 +153,11 @@ void FindFirstRows(const std::string& csv_path, char delimiter,
 }
 
 int RunImportCsv(const CommandCall& call) {
-  std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   constexpr std::string_view kName = "import-csv";
   std::string error;
   const std::string& csv_path = call.Operand(0);
   const std::string& data_path = call.Operand(1);
-  const std::string prefix = call.Prefix();
   const bool quiet = call.Has("quiet");
   char delimiter = 0;  // 0: from the header row
   if (const std::string* named = call.Value("delimiter"); named != nullptr) {
@@ -169,16 +167,16 @@ int RunImportCsv(const CommandCall& call) {
 
   CsvRecordReader reader;
   if (!reader.Open(csv_path, &error)) {
-    err << prefix << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   if (!TargetIsNotInput(reader.Identity(), csv_path, data_path, &error)) {
-    err << prefix << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   RecordFileWriter writer;
   if (writer.Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
-    err << prefix << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   // Each row is checked and its record written as it is read; bad rows are counted (only the
@@ -231,7 +229,7 @@ int RunImportCsv(const CommandCall& call) {
       } else if (added == RecordFileResult::kBadRecord) {  // the length is right: a duplicate
         problems.Add({row.row, 1, {}, record.substr(0, static_cast<size_t>(kTickerKeyLength))});
       } else {
-        err << prefix << data_path << ": " << error << '\n';
+        call.Error() << data_path << ": " << error;
         return kExitFailure;
       }
     }
@@ -254,7 +252,7 @@ int RunImportCsv(const CommandCall& call) {
   }
   progress.Clear();
   if (step == CsvReader::Step::kFailed) {
-    err << prefix << reader.ReadError() << '\n';
+    call.Error() << reader.ReadError();
     return kExitFailure;
   }
   if (!problems.Empty()) {
@@ -267,19 +265,18 @@ int RunImportCsv(const CommandCall& call) {
       return "duplicate key \"" + key + "\" (ticker and date first on row " +
              (first > 0 ? std::to_string(first) : std::string("?")) + ")";
     });
-    problems.Write(err, prefix + InputName(csv_path), [](const InputProblem& problem) {
+    problems.Write(err, call.Prefix() + InputName(csv_path), [](const InputProblem& problem) {
       return Location(problem.line, problem.column);
     });
-    err << prefix << data_path << " not written\n";
+    call.Error() << data_path << " not written";
     return kExitFailure;
   }
   if (writer.Commit(&error) != RecordFileResult::kOk) {
-    err << prefix << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   if (!quiet) {
-    out << prefix << Counted(records, "record") << " written to " << PrintableText(data_path)
-        << '\n';
+    call.Summary() << Counted(records, "record") << " written to " << data_path;
   }
   return kExitOk;
 }

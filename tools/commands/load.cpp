@@ -52,7 +52,6 @@ void FindFirstLines(const std::string& text_path,
 }
 
 int RunLoad(const CommandCall& call) {
-  std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   std::string error;
   const std::string& text_path = call.Operand(0);
@@ -61,16 +60,16 @@ int RunLoad(const CommandCall& call) {
   if (IsStandardStream(data_path)) return call.UsageError(kDataFileNotAStream);
   TextLineReader reader;
   if (!reader.Open(text_path, &error)) {
-    call.Error() << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   if (!TargetIsNotInput(reader.Identity(), text_path, data_path, &error)) {
-    call.Error() << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   RecordFileWriter writer;
   if (writer.Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
-    call.Error() << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   // Bad lines are counted (only the first ones held) and the good ones still written after
@@ -95,12 +94,12 @@ int RunLoad(const CommandCall& call) {
     } else if (added == RecordFileResult::kBadRecord) {  // the length is right: a duplicate
       problems.Add({reader.LineNumber(), 0, {}, std::string(line.substr(0, kTickerKeyLength))});
     } else {
-      call.Error() << data_path << ": " << error << '\n';
+      call.Error() << data_path << ": " << error;
       return kExitFailure;
     }
   }
   if (reader.Failed()) {
-    call.Error() << reader.Error() << '\n';
+    call.Error() << reader.Error();
     return kExitFailure;
   }
   if (reader.LineNumber() == 0) problems.Add({0, 0, "no records: the text is empty", {}});
@@ -119,16 +118,15 @@ int RunLoad(const CommandCall& call) {
     problems.Write(err, call.Prefix() + InputName(text_path), [](const InputProblem& problem) {
       return "line " + std::to_string(problem.line);
     });
-    call.Error() << data_path << " not written\n";
+    call.Error() << data_path << " not written";
     return kExitFailure;
   }
   if (writer.Commit(&error) != RecordFileResult::kOk) {
-    call.Error() << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   if (!quiet) {
-    out << call.Prefix() << Counted(records, "record") << " written to " << PrintableText(data_path)
-        << '\n';
+    call.Summary() << Counted(records, "record") << " written to " << data_path;
   }
   return kExitOk;
 }

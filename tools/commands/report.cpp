@@ -127,7 +127,7 @@ int RunReport(const CommandCall& call) {
   if (path.empty() || path.size() >= static_cast<size_t>(ShortString::kMaxCapacity) ||
       path.find_first_of(std::string_view(" \0", 2)) != std::string::npos) {
     call.Error() << path
-                 << ": the record manager opens only names of 1 to 254 bytes without a blank\n";
+                 << ": the record manager opens only names of 1 to 254 bytes without a blank";
     return kExitFailure;
   }
 
@@ -135,7 +135,7 @@ int RunReport(const CommandCall& call) {
   const Status open_status = session.Open(path);
   if (open_status != kStatusSuccess) {
     call.Error() << path << ": the Open gave status " << open_status << " ("
-                 << StatusText(open_status) << ")\n";
+                 << StatusText(open_status) << ")";
     return kExitFailure;
   }
 
@@ -158,10 +158,10 @@ int RunReport(const CommandCall& call) {
     if (status == kStatusSuccess || status == kEngineNoRecord) {
       ShowNotFound(console, typed);
       out << Rows(screen, 4, 8);  // the notice's five lines, without the blank rows around them
-      call.Error() << path << ": " << TrimRight(typed).View() << " not found\n";
+      call.Error() << path << ": " << TrimRight(typed).View() << " not found";
     } else {
       call.Error() << path << ": the look-up of " << TrimRight(typed).View() << " gave status "
-                   << status << " (" << StatusText(status) << ")\n";
+                   << status << " (" << StatusText(status) << ")";
     }
   }
   return FinishStandardOutput(out, err, call.Spec().name, all_found ? kExitOk : kExitFailure);

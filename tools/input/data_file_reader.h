@@ -15,7 +15,7 @@ namespace velt::tool {
 bool OpenForecastData(std::string_view command, const std::string& path, RecordFile* file,
                       std::ostream& err);
 
-// Writes "forecast-data COMMAND: PATH: RESULT: DETAIL".
+// Writes the message line "forecast-data COMMAND: PATH: RESULT: DETAIL".
 void ReportFileError(std::ostream& err, std::string_view command, const std::string& path,
                      RecordFileResult result, const std::string& detail);
 

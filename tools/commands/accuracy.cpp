@@ -169,9 +169,7 @@ int RunAccuracy(const CommandCall& call) {
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         ForecastRecord record{};
-        if (stored.record.size() != record.size() ||
-            stored.record.substr(0, kTickerKeyLength) != stored.key ||
-            !RecordFromText(stored.record, &record)) {
+        if (!ReadableRecord(stored, &record)) {
           ++damaged;
           return true;
         }

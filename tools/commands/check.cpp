@@ -110,37 +110,25 @@ std::vector<Finding> RecordFindings(const StoredRecord& stored) {
 }
 
 int RunCheck(const CommandCall& call) {
-  std::ostream& out = call.Out();
-  std::ostream& err = call.Err();
-  std::string error;
   const std::string& path = call.Operand(0);
-
-  RecordFile file;
-  if (!OpenForecastData("check", path, &file, err)) return kExitFailure;
   int64_t records = 0;
   int64_t with_errors = 0;
   int64_t with_warnings = 0;
-  const RecordFileResult result = file.ForEach(
-      [&](const StoredRecord& stored) {
-        ++records;
-        const std::vector<Finding> findings = RecordFindings(stored);
-        bool any_error = false, any_warning = false;
-        for (const Finding& finding : findings) {
-          (finding.warning ? any_warning : any_error) = true;
-          call.Error() << path << ": record " << records << " (key \"" << stored.key
-                       << "\"): " << finding.text;
-        }
-        with_errors += any_error ? 1 : 0;
-        with_warnings += any_warning ? 1 : 0;
-        return true;
-      },
-      &error);
-  if (result != RecordFileResult::kOk) {
-    ReportFileError(err, "check", path, result, error);
-    return kExitFailure;
-  }
-  MessageLine(out) << path << ": " << Counted(records, "record") << ", " << with_errors
-                   << " with errors, " << with_warnings << " with warnings";
+  const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
+    ++records;
+    const std::vector<Finding> findings = RecordFindings(stored);
+    bool any_error = false, any_warning = false;
+    for (const Finding& finding : findings) {
+      (finding.warning ? any_warning : any_error) = true;
+      RecordMessage(call, path, records, stored.key) << ": " << finding.text;
+    }
+    with_errors += any_error ? 1 : 0;
+    with_warnings += any_warning ? 1 : 0;
+    return true;
+  });
+  if (!read) return kExitFailure;
+  MessageLine(call.Out()) << path << ": " << Counted(records, "record") << ", " << with_errors
+                          << " with errors, " << with_warnings << " with warnings";
   return with_errors == 0 ? kExitOk : kExitFailure;
 }
 

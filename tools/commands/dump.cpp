@@ -42,17 +42,15 @@ int RunDump(const CommandCall& call) {
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         ++number;
-        const bool good = stored.key_is_blob &&
-                          stored.record.size() == static_cast<size_t>(kForecastRecordLength) &&
-                          stored.record.substr(0, kTickerKeyLength) == stored.key &&
+        const bool good = stored.key_is_blob && IsWholeRecord(stored) &&
                           stored.record.find_first_of("\r\n") == std::string_view::npos;
         if (good) {
           output.Stream() << stored.record << '\n';
           return output.Good();  // a failed write ends the dump
         }
         ++bad;
-        call.Error() << path << ": record " << number << " (key \"" << stored.key
-                     << "\") is damaged or holds a line end; not written";
+        RecordMessage(call, path, number, stored.key)
+            << " is damaged or holds a line end; not written";
         return true;
       },
       &error);

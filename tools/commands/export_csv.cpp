@@ -68,8 +68,7 @@ int RunExportCsv(const CommandCall& call) {
         }
         ++bad;
         for (const std::string& problem : problems) {
-          call.Error() << path << ": record " << number << " (key \"" << stored.key
-                       << "\"): " << problem;
+          RecordMessage(call, path, number, stored.key) << ": " << problem;
         }
         return true;
       },

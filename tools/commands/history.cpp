@@ -77,53 +77,38 @@ void WriteRecordLine(std::ostream& out, const ForecastRecord& record,
 int RunHistory(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
-  constexpr char kName[] = "history";
   const bool ascii = call.Has("ascii");
   const std::string& path = call.Operand(0);
   // A ticker of more than 6 characters is in no record.
   const std::string ticker = PreparedTicker(ShortString(call.Operand(1))).Str();
 
-  RecordFile file;
-  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
-
   size_t records = 0;
   std::string first_date, last_date;
   std::vector<std::string> undated;  // the dates that are not calendar dates, as shown
   std::deque<ChartWeek> chart;       // the newest weeks that the chart shows
-  std::string error;
-  const RecordFileResult result = file.ForEach(
-      [&](const StoredRecord& stored) {
-        const std::string_view stored_ticker = stored.key.substr(0, kTickerLength);
-        if (stored_ticker < ticker) return true;
-        if (stored_ticker > ticker) return false;  // key order: the ticker's records are past
-        ForecastRecord record{};
-        if (stored.record.size() != record.size() ||
-            stored.record.substr(0, kTickerKeyLength) != stored.key ||
-            !RecordFromText(stored.record, &record)) {
-          return true;  // a damaged record is left out, as the viewer cannot read it
-        }
-        if (records == 0) {
-          out << PrintableText(TrimRight(ShortString(ticker)).View())
-              << ": every record in the file, oldest first\n\n";
-          WriteHeadings(out);
-        }
-        const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
-        WriteRecordLine(out, record, figures);
-        const std::string date = PrintableText(stored.record.substr(kTickerLength, 6));
-        if (records == 0) first_date = date;
-        last_date = date;
-        if (!DayOfDate(stored.record.substr(kTickerLength, 6))) undated.push_back(date);
-        ++records;
-        chart.push_back({date, static_cast<double>(figures.values.last), figures.target[0]});
-        if (chart.size() > kChartMostWeeks) chart.pop_front();
-        return true;
-      },
-      &error);
-  if (result != RecordFileResult::kOk) {
-    out.flush();
-    ReportFileError(err, kName, path, result, error);
-    return kExitFailure;
-  }
+  const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
+    const std::string_view stored_ticker = stored.key.substr(0, kTickerLength);
+    if (stored_ticker < ticker) return true;
+    if (stored_ticker > ticker) return false;  // key order: the ticker's records are past
+    ForecastRecord record{};
+    if (!ReadableRecord(stored, &record)) return true;  // left out, as by the viewer
+    if (records == 0) {
+      out << PrintableText(TrimRight(ShortString(ticker)).View())
+          << ": every record in the file, oldest first\n\n";
+      WriteHeadings(out);
+    }
+    const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
+    WriteRecordLine(out, record, figures);
+    const std::string date = PrintableText(stored.record.substr(kTickerLength, 6));
+    if (records == 0) first_date = date;
+    last_date = date;
+    if (!DayOfDate(stored.record.substr(kTickerLength, 6))) undated.push_back(date);
+    ++records;
+    chart.push_back({date, static_cast<double>(figures.values.last), figures.target[0]});
+    if (chart.size() > kChartMostWeeks) chart.pop_front();
+    return true;
+  });
+  if (!read) return kExitFailure;
   if (records == 0) {
     call.Error() << path << ": " << TrimRight(ShortString(ticker)).View() << " not found";
     return kExitFailure;
@@ -144,7 +129,7 @@ int RunHistory(const CommandCall& call) {
        DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {
     out << line << '\n';
   }
-  return FinishStandardOutput(out, err, kName, kExitOk);
+  return FinishStandardOutput(out, err, call.Spec().name, kExitOk);
 }
 
 }  // namespace

@@ -39,11 +39,7 @@ int RunStats(const CommandCall& call) {
   constexpr std::string_view kName = "stats";
   // The summary quotes the file's own bytes (dates, tickers): each line is a message line.
   const auto line = [&] { return MessageLine(out); };
-  std::string error;
   const std::string& path = call.Operand(0);
-
-  RecordFile file;
-  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
 
   int records = 0;
   int damaged = 0;
@@ -51,38 +47,32 @@ int RunStats(const CommandCall& call) {
   std::map<std::string, int> dates;                         // every forecast date, with its count
   std::vector<std::pair<std::string, std::string>> newest;  // ticker, its newest date
   std::array<int, kForecastNumericFields.size()> unconverted{};
-  const RecordFileResult result = file.ForEach(
-      [&](const StoredRecord& stored) {
-        if (stored.record.size() != static_cast<size_t>(kForecastRecordLength) ||
-            stored.record.substr(0, kTickerKeyLength) != stored.key) {
-          ++damaged;
-          return true;
-        }
-        ++records;
-        const std::string ticker(stored.record.substr(0, kTickerLength));
-        const std::string date(stored.record.substr(kTickerLength, 6));
-        ++dates[date];
-        if (!newest.empty() && newest.back().first == ticker) {
-          newest.back().second = date;  // key order: a later record of a ticker is newer
-        } else {
-          newest.emplace_back(ticker, date);
-        }
-        for (size_t i = 0; i < kForecastNumericFields.size(); ++i) {
-          const ForecastField& field = kForecastNumericFields[i];
-          int32_t value = 0;
-          if (!ParseLong(ShortString(stored.record.substr(static_cast<size_t>(field.offset),
-                                                          static_cast<size_t>(field.width))),
-                         &value)) {
-            ++unconverted[i];
-          }
-        }
-        return true;
-      },
-      &error);
-  if (result != RecordFileResult::kOk) {
-    ReportFileError(err, kName, path, result, error);
-    return kExitFailure;
-  }
+  const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
+    if (!IsWholeRecord(stored)) {
+      ++damaged;
+      return true;
+    }
+    ++records;
+    const std::string ticker(stored.record.substr(0, kTickerLength));
+    const std::string date(stored.record.substr(kTickerLength, 6));
+    ++dates[date];
+    if (!newest.empty() && newest.back().first == ticker) {
+      newest.back().second = date;  // key order: a later record of a ticker is newer
+    } else {
+      newest.emplace_back(ticker, date);
+    }
+    for (size_t i = 0; i < kForecastNumericFields.size(); ++i) {
+      const ForecastField& field = kForecastNumericFields[i];
+      int32_t value = 0;
+      if (!ParseLong(ShortString(stored.record.substr(static_cast<size_t>(field.offset),
+                                                      static_cast<size_t>(field.width))),
+                     &value)) {
+        ++unconverted[i];
+      }
+    }
+    return true;
+  });
+  if (!read) return kExitFailure;
 
   line() << path;
   line() << "  records: " << records;

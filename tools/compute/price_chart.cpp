@@ -121,7 +121,7 @@ std::vector<std::string> DrawPriceChart(const std::vector<ChartWeek>& weeks, siz
   if (count > 1) {
     const size_t end =
         std::max(kChartLabelColumns + plot_columns, dates.size() + 1 + weeks.back().date.size());
-    dates += std::string(end - dates.size() - weeks.back().date.size(), ' ') + weeks.back().date;
+    dates += RightAligned(weeks.back().date, end - dates.size());
   }
   lines.push_back(dates);
   lines.push_back("  " + std::string(glyphs.legend));

@@ -1,10 +1,10 @@
-// The reading commands' open of a forecast data file.
+// The reading commands' open of a forecast data file, their pass over it, and their message
+// lines about it.
 #include "tools/input/data_file_reader.h"
 
 #include "tools/formats/text_records.h"
 #include "tools/frame/exit_codes.h"
 #include "tools/input/input_paths.h"
-#include "tools/output/message_text.h"
 
 namespace velt::tool {
 
@@ -36,6 +36,34 @@ bool OpenForecastData(std::string_view command, const std::string& path, RecordF
     return false;
   }
   return true;
+}
+
+bool ReadForecastData(const CommandCall& call, const std::string& path,
+                      const std::function<bool(const StoredRecord&)>& visit) {
+  RecordFile file;
+  if (!OpenForecastData(call.Spec().name, path, &file, call.Err())) return false;
+  std::string detail;
+  const RecordFileResult result = file.ForEach(visit, &detail);
+  if (result == RecordFileResult::kOk) return true;
+  call.Out().flush();  // what was written of the output stands before the error
+  ReportFileError(call.Err(), call.Spec().name, path, result, detail);
+  return false;
+}
+
+bool IsWholeRecord(const StoredRecord& stored) {
+  return stored.record.size() == static_cast<size_t>(kForecastRecordLength) &&
+         stored.record.substr(0, kTickerKeyLength) == stored.key;
+}
+
+bool ReadableRecord(const StoredRecord& stored, ForecastRecord* record) {
+  return IsWholeRecord(stored) && RecordFromText(stored.record, record);
+}
+
+MessageLine RecordMessage(const CommandCall& call, const std::string& path, int64_t number,
+                          std::string_view key) {
+  return MessageLine(call.Err(), call.Prefix() + PrintableText(path) + ": record " +
+                                     std::to_string(number) + " (key \"" + PrintableText(key) +
+                                     "\")");
 }
 
 }  // namespace velt::tool

@@ -16,6 +16,7 @@
 #include "tools/compute/forecast_ranking.h"
 #include "tools/formats/csv.h"
 #include "tools/input/data_file_reader.h"
+#include "tools/output/columns.h"
 #include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
@@ -69,14 +70,6 @@ constexpr HorizonNames kHorizonNames[kReportHorizons] = {
 constexpr size_t kRankWidth = 4, kTickerWidth = 6, kDateWidth = 6, kLastWidth = 9,
                  kVolumeWidth = 10, kPercentWidth = 7, kChangeWidth = 8, kTargetWidth = 9,
                  kOtherWidth = 8;
-
-std::string Padded(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string Left(const std::string& text, size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 // A price in dollars as typed: digits with at most one decimal point ("12", "12.5", ".5").
 bool ParsePrice(std::string_view text, double* price) {
@@ -135,27 +128,28 @@ void WriteTable(std::ostream& out, const RankingRequest& request, const Ranking&
   const std::string group = "<=== " + std::string(kHorizonNames[chosen].weeks) + " Weeks ===>";
   out << std::string(kRankWidth + 2 + kTickerWidth + 2 + kDateWidth + kLastWidth + kVolumeWidth,
                      ' ')
-      << Padded(group, kPercentWidth + kChangeWidth + kTargetWidth);
-  for (size_t k : others) out << Padded(std::string(kHorizonNames[k].weeks), kOtherWidth);
+      << RightAligned(group, kPercentWidth + kChangeWidth + kTargetWidth);
+  for (size_t k : others) out << RightAligned(std::string(kHorizonNames[k].weeks), kOtherWidth);
   out << '\n'
-      << Padded("RANK", kRankWidth) << "  " << Left("TICKER", kTickerWidth) << "  "
-      << Left("DATE", kDateWidth) << Padded("LAST", kLastWidth) << Padded("VOLUME", kVolumeWidth)
-      << Padded("PCT", kPercentWidth) << Padded("$CHANGE", kChangeWidth)
-      << Padded("$TARGET", kTargetWidth);
-  for (size_t i = 0; i < others.size(); ++i) out << Padded("PCT", kOtherWidth);
+      << RightAligned("RANK", kRankWidth) << "  " << LeftAligned("TICKER", kTickerWidth) << "  "
+      << LeftAligned("DATE", kDateWidth) << RightAligned("LAST", kLastWidth)
+      << RightAligned("VOLUME", kVolumeWidth) << RightAligned("PCT", kPercentWidth)
+      << RightAligned("$CHANGE", kChangeWidth) << RightAligned("$TARGET", kTargetWidth);
+  for (size_t i = 0; i < others.size(); ++i) out << RightAligned("PCT", kOtherWidth);
   out << '\n';
   size_t rank = 0;
   for (const RankedForecast& row : ranking.rows) {
     const ForecastValues& v = row.figures.values;
-    out << Padded(std::to_string(++rank), kRankWidth) << "  "
-        << Left(PrintableText(TickerText(row.record)), kTickerWidth) << "  "
-        << Left(PrintableText(DateText(row.record)), kDateWidth)
-        << Padded(ConsoleWriter::FormatReal(static_cast<double>(v.last), 3), kLastWidth)
-        << Padded(VolumeText(v), kVolumeWidth)
-        << Padded(std::to_string(v.percent[chosen]), kPercentWidth)
-        << Padded(ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 1), kChangeWidth)
-        << Padded(ConsoleWriter::FormatReal(row.figures.target[chosen], 1), kTargetWidth);
-    for (size_t k : others) out << Padded(std::to_string(v.percent[k]), kOtherWidth);
+    out << RightAligned(std::to_string(++rank), kRankWidth) << "  "
+        << LeftAligned(PrintableText(TickerText(row.record)), kTickerWidth) << "  "
+        << LeftAligned(PrintableText(DateText(row.record)), kDateWidth)
+        << RightAligned(ConsoleWriter::FormatReal(static_cast<double>(v.last), 3), kLastWidth)
+        << RightAligned(VolumeText(v), kVolumeWidth)
+        << RightAligned(std::to_string(v.percent[chosen]), kPercentWidth)
+        << RightAligned(ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 1),
+                        kChangeWidth)
+        << RightAligned(ConsoleWriter::FormatReal(row.figures.target[chosen], 1), kTargetWidth);
+    for (size_t k : others) out << RightAligned(std::to_string(v.percent[k]), kOtherWidth);
     out << '\n';
   }
 }

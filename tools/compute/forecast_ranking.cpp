@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/short_string.h"
+#include "tools/input/data_file_reader.h"
 
 namespace velt::tool {
 
@@ -33,7 +34,7 @@ bool RanksBefore(const RankedForecast& a, const RankedForecast& b, const Ranking
 
 void ForecastRanker::Add(const StoredRecord& stored) {
   RankingCounts& counts = ranking_.counts;
-  const bool intact = IsIntactRecord(stored);
+  const bool intact = IsWholeRecord(stored);
   if (!intact) ++counts.damaged_records;
   // A key shorter than a ticker is found by no look-up of a ticker that has records.
   if (stored.key.size() < static_cast<size_t>(kTickerLength)) return;

@@ -1,6 +1,6 @@
-// Tests of the forecast scorer's parts: the calendar reading of dates, the windows' edges,
-// what is released when (the scorer holds at most nine weeks of one ticker), and the median
-// counter's rounding and bounded steps.
+// Tests of the forecast scorer's parts: the windows' edges, what is released when (the scorer
+// holds at most nine weeks of one ticker), and the median counter's rounding and bounded steps.
+// The calendar's reading of dates is tested beside it (calendar_test.cpp).
 #include "tools/compute/forecast_scoring.h"
 
 #include <gtest/gtest.h>
@@ -21,31 +21,6 @@ ForecastRecord Record(const std::string& ticker, const std::string& date,
   ForecastRecord record{};
   EXPECT_TRUE(RecordFromText(text, &record)) << text;
   return record;
-}
-
-TEST(DayOfDate, CalendarDatesOfTheNineteenHundreds) {
-  struct Case {
-    const char* date;
-    std::optional<int32_t> day;
-  };
-  const Case kCases[] = {
-      {"000101", 0},             // 1900-01-01, the first day
-      {"000301", 59},            // 1900 is no leap year: February has 28 days
-      {"930326", 34052},         // 93 years (23 of them leap) and 84 days of 1993
-      {"961231", 35428},         // 1996 is a leap year: 35063 for its first day, +365
-      {"960229", 35122},         // 35063 + 31 + 28
-      {"930229", std::nullopt},  // no 29th in February 1993
-      {"930230", std::nullopt},
-      {"931301", std::nullopt},  // no month 13
-      {"930001", std::nullopt},
-      {"930300", std::nullopt},
-      {"930431", std::nullopt},  // April has 30 days
-      {" 30326", std::nullopt},  // only six digits are a date
-      {"93032x", std::nullopt},
-      {"93032", std::nullopt},
-  };
-  for (const Case& c : kCases) EXPECT_EQ(DayOfDate(c.date), c.day) << c.date;
-  EXPECT_EQ(*DayOfDate("930402") - *DayOfDate("930305"), 28);  // across the end of March
 }
 
 struct Collected {

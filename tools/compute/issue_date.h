@@ -1,6 +1,6 @@
 // The newest forecast date, as the stats command gives it and the top command ranks
 // by: the largest date (record bytes 6 to 11, compared as bytes, the order in which the viewer
-// takes a date as newer) among the file's intact records. Damaged records do not count.
+// takes a date as newer) among the file's whole records. Damaged records do not count.
 #pragma once
 
 #include <string>
@@ -10,11 +10,7 @@
 
 namespace velt::tool {
 
-// Whether a stored record is one the viewer can read: 96 bytes, stored under its own first
-// 12 (its ticker and date).
-bool IsIntactRecord(const StoredRecord& stored);
-
-// The forecast date of an intact record: its bytes 6 to 11, YYMMDD.
+// The forecast date of a whole record (IsWholeRecord in tools/input/data_file_reader.h): its bytes 6 to 11, YYMMDD.
 std::string_view ForecastDateOf(const StoredRecord& intact);
 
 // The newest date of the records seen, fed the stored records in any order.

@@ -2,6 +2,7 @@
 // the newest date in byte order whatever order the records come in.
 
 #include "tools/compute/issue_date.h"
+#include "tools/input/data_file_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(IssueDate, AnIntactRecordIs96BytesUnderItsOwnKey) {
       {"its key too long", record.substr(0, 13), record, false},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(IsIntactRecord({c.key, c.record, true}), c.intact) << c.name;
+    EXPECT_EQ(IsWholeRecord({c.key, c.record, true}), c.intact) << c.name;
   }
   EXPECT_EQ(ForecastDateOf({record.substr(0, 12), record, true}), "930326");
 }

@@ -81,6 +81,12 @@ TEST(SampleIssue, WeeksBeforeFollowsTheCalendar) {
       {52, "920327"}, {56, "920228"},  // 1992 is a leap year: 29 February lies between
   };
   for (const auto& [weeks, date] : kCases) EXPECT_EQ(WeeksBefore("930326", weeks), date) << weeks;
+  // The calendar of the 1900s: 1900 has no 29 February, and nothing stands before it.
+  EXPECT_EQ(WeeksBefore("000307", 1), "000228");
+  EXPECT_EQ(WeeksBefore("960307", 1), "960229");
+  EXPECT_EQ(WeeksBefore("000108", 1), "000101");
+  EXPECT_EQ(WeeksBefore("000107", 1), "");
+  EXPECT_EQ(WeeksBefore("000229", 0), "");
 }
 
 TEST(SampleCommand, WritesTheTextAndTakesItsOptions) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/frame/exit_codes.h"
+#include "tools/output/message_text.h"
 
 namespace velt::tool {
 
@@ -25,13 +26,13 @@ enum class OptionValue {
 };
 
 struct OptionSpec {
-  std::string_view name;        // without the "--": "delimiter"
-  std::string_view value_name;  // in the usage line: "D"; empty for a flag
+  std::string_view name;             // without the "--": "delimiter"
+  std::string_view value_name = {};  // in the usage line: "D"; empty for a flag
   OptionValue value = OptionValue::kNone;
   int64_t low = 0;  // kCount
   int64_t high = 0;
   std::span<const std::string_view> choices = {};  // kChoice
-  std::string_view takes;  // what the usage error says it takes: "a count from 1 to 520"
+  std::string_view takes = {};  // what the usage error says it takes: "a count from 1 to 520"
 };
 
 // The rows of an option table, each form with what it needs.
@@ -103,12 +104,19 @@ class CommandCall {
   // A kCount option's value (checked by the parse), or `absent` when it was not given.
   int64_t Count(std::string_view option, int64_t absent) const;
 
+  // Standard output; and standard error, for what writes message lines of its own (the
+  // progress line, the data file's open, the problem report).
   std::ostream& Out() const { return out_; }
   std::ostream& Err() const { return err_; }
-  // "forecast-data NAME: ", the start of each of the command's error lines.
+  // "forecast-data NAME: ", the start of each of the command's message lines.
   std::string Prefix() const;
-  // Starts an error line on standard error: writes the prefix and returns the stream.
-  std::ostream& Error() const;
+  // An error line on standard error that begins with the prefix; the rest is written into
+  // it, and the line ends at the end of the statement:
+  //   call.Error() << path << ": " << error;
+  MessageLine Error() const { return MessageLine(err_, Prefix()); }
+  // A summary line of the command on standard output ("forecast-data NAME: " first):
+  //   call.Summary() << Counted(records, "record") << " written to " << path;
+  MessageLine Summary() const { return MessageLine(out_, Prefix()); }
   // Writes the usage error "forecast-data NAME: MESSAGE" and the usage line; kExitUsage.
   int UsageError(std::string_view message) const;
 

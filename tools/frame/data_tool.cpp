@@ -1,4 +1,4 @@
-// The data tool's dispatch. Every message to standard error goes through the tool's
+// The data tool's dispatch. Every message to standard error is a MessageLine through the tool's
 // MessageStream, every command's words are parsed by its row before it runs, and a command
 // that runs out of memory ends with a message and exit status 1 (its temporary files removed
 // as the stack unwinds), never with an abort.
@@ -125,7 +125,7 @@ int RunDataTool(std::span<const std::string> args, std::ostream& out, std::ostre
     return code;
   } catch (const std::bad_alloc&) {
     out.flush();
-    err << kToolName << ": out of memory\n";
+    err << kToolName << ": out of memory\n";  // the program's own text only, and no allocation
     err.flush();
     return kExitFailure;
   }

@@ -58,7 +58,7 @@ TEST(MessageStream, AMessageLineBlanksTheTransientLineOutFirst) {
   messages.ShowTransient("abcdef");
   messages.ShowTransient("xyz");   // shorter: the rest blanked out
   messages.ShowTransient("\x1b");  // made printable
-  messages << "a message\n";
+  MessageLine(messages) << "a message";
   messages.Finish();
   EXPECT_EQ(target.str(),
             "\rabcdef\rabcdef"

@@ -121,6 +121,12 @@ TEST(SampleIssue, WeeksBeforeFollowsTheCalendar) {
       {52, "920327"}, {56, "920228"},  // 1992 is a leap year: 29 February lies between
   };
   for (const auto& [weeks, date] : kCases) EXPECT_EQ(WeeksBefore("930326", weeks), date) << weeks;
+  // From dates in January and February, which the day count takes as the year before's.
+  const std::pair<const char*, const char*> kFrom[] = {
+      {"930228", "930221"}, {"930201", "930125"}, {"930105", "921229"},
+      {"920301", "920223"}, {"920306", "920228"}, {"000307", "000228"},  // 1900 had no leap day
+  };
+  for (const auto& [from, date] : kFrom) EXPECT_EQ(WeeksBefore(from, 1), date) << from;
 }
 
 TEST(SampleCommand, WritesTheTextAndTakesItsOptions) {

@@ -169,6 +169,12 @@ TEST(Csv, OnlyAWholeByteOrderMarkIsSkipped) {
        "a\xBB\xBF",
        {{"\xEF"
          "a\xBB\xBF"}}},
+      {"\xEF"
+       "x"
+       "\xBF",
+       {{"\xEF"
+         "x"
+         "\xBF"}}},
       {"\xBB\xBF"
        "a",
        {{"\xBB\xBF"

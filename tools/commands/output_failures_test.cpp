@@ -31,6 +31,17 @@ using velt::testing::FolderEntries;
 
 constexpr char kOldText[] = "the old target, byte for byte\n";
 
+// The folder's entries and their sizes, for a failure's message (the bytes are compared).
+std::string Listing(const std::filesystem::path& folder) {
+  std::string listing;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    listing += entry.path().filename().string();
+    if (entry.is_regular_file()) listing += " (" + std::to_string(entry.file_size()) + " bytes)";
+    listing += "\n";
+  }
+  return listing;
+}
+
 // The worked example with its date set to `date` and `bytes` put at `offset`.
 std::string Changed(const char* date, size_t offset, std::string_view bytes) {
   std::string record = kSampleAbcRecord;
@@ -120,7 +131,8 @@ TEST_F(OutputFailureTest, AFileTargetIsNotReplacedWhenTheInputFails) {
     for (const std::string& message : c.messages) {
       EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     }
-    EXPECT_EQ(FolderEntries(folder_.Path()), before);  // the old target, no temporary
+    // The old target byte for byte, and no temporary.
+    EXPECT_TRUE(FolderEntries(folder_.Path()) == before) << Listing(folder_.Path());
     EXPECT_EQ(RegisteredTemporaries(), 0);
   }
 }
@@ -174,7 +186,7 @@ TEST_F(OutputFailureTest, EveryWritingCommandPastTheFileSizeLimitLeavesTheOldTar
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
       EXPECT_EQ(said.rfind("1 forecast-data " + args[0] + ": ", 0), 0u) << said;
       EXPECT_NE(said.find("File too large"), std::string::npos) << said;
-      EXPECT_EQ(FolderEntries(folder_.Path()), before);
+      EXPECT_TRUE(FolderEntries(folder_.Path()) == before) << Listing(folder_.Path());
     }
   }
 }

@@ -187,6 +187,16 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
   rows.Absolute("  peak memory of the CSV import" + load_at, "import_csv/tool#peak_kib", kMebibyte,
                 "MiB", 1, 32);
   rows.Absolute("Accuracy, one pass over the file" + load_at, "accuracy/tool", 1e-6, "s", 3, 5);
+  rows.Absolute("Dump to a file" + load_at, "dump/tool", 1e-6, "s", 3, 0);
+  rows.Absolute("  peak memory of the dump" + load_at, "dump/tool#peak_kib", kMebibyte, "MiB", 1,
+                32);
+  rows.Absolute("Export CSV to a file" + load_at, "export_csv/tool", 1e-6, "s", 3, 0);
+  rows.Absolute("  peak memory of the CSV export" + load_at, "export_csv/tool#peak_kib", kMebibyte,
+                "MiB", 1, 32);
+  rows.Absolute("Export CSV to standard output, checked first" + load_at, "export_csv_stdout/tool",
+                1e-6, "s", 3, 0);
+  rows.Absolute("  peak memory of the CSV export to standard output" + load_at,
+                "export_csv_stdout/tool#peak_kib", kMebibyte, "MiB", 1, 32);
 
   // 5. Terminal traffic, on the largest file of the run.
   const std::string run = "run/viewer/" + std::to_string(largest);

@@ -65,8 +65,9 @@ class OutputFailureTest : public ::testing::Test {
     MakeData(MakeSampleIssue({300, 4, 5}));
     std::string bytes, error;
     ASSERT_TRUE(ReadWholeFile(data_, &bytes, &error)) << error;
-    const size_t page = (static_cast<unsigned char>(bytes[16]) << 8) |
-                        static_cast<unsigned char>(bytes[17]);  // the header's page size
+    // The header's page size, two bytes big-endian.
+    const size_t page = size_t{static_cast<unsigned char>(bytes[16])} * 256 +
+                        size_t{static_cast<unsigned char>(bytes[17])};
     ASSERT_GT(page, 0u);
     size_t last_leaf = 0;
     for (size_t start = page; start + page <= bytes.size(); start += page) {

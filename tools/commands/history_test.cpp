@@ -34,7 +34,8 @@ constexpr char kHeadings[] =
 // eighths above the bottom row's 8. Bars: 60 -> 88 eighths (all 11 rows), 54 -> 8 + 59 = 67
 // (8 rows and 3/8), 48 -> 8 + 38 = 46 (5 rows and 6/8), 42 -> 8 + 17 = 25 (3 rows and 1/8).
 // Targets 55 -> 71 (row 9), 49 -> 50 (row 7), 43 -> 29 (row 4), 37 -> 8 (row 1), each below
-// its week's price. Labels: 60.00, 37 + 23 / 2 = 48.50, 37.00. Four weeks: slots of six.
+// its week's price, so drawn over the bar in its third column. Labels: 60.00, 37 + 23 / 2 =
+// 48.50, 37.00; the scale starts at 37. Four weeks: slots of six, bars of four.
 constexpr char kFallHistory[] =
     "930305   60.000   61.000   59.000   -0.500     25000     -10    -5.0    55.0     -20   "
     "-10.0    50.0     -29   -17.4    42.6\n"
@@ -50,17 +51,18 @@ constexpr char kFallHistory[] =
     "Last price and 1-to-3-week target, week by week:\n"
     "    60.00 ┤████\n"
     "          │████\n"
-    "          │████▼ ▃▃▃▃\n"
+    "          │██▼█  ▃▃▃▃\n"
     "          │████  ████\n"
-    "          │████  ████▼\n"
+    "          │████  ██▼█\n"
     "    48.50 ┤████  ████  ▆▆▆▆\n"
     "          │████  ████  ████\n"
-    "          │████  ████  ████▼ ▁▁▁▁\n"
+    "          │████  ████  ██▼█  ▁▁▁▁\n"
     "          │████  ████  ████  ████\n"
     "          │████  ████  ████  ████\n"
-    "    37.00 ┤████  ████  ████  ████▼\n"
+    "    37.00 ┤████  ████  ████  ██▼█\n"
     "          └────────────────────────\n"
     "           930305            930326\n"
+    "  The price scale starts at 37.00, not at zero.\n"
     "  █ last price   ▲ ▼ ◆ its 1-to-3-week target (above, below, at the price)\n";
 
 TEST_F(HistoryTest, AFallingTickerWithCappedForecastsAndItsChart) {
@@ -74,7 +76,8 @@ TEST_F(HistoryTest, AFallingTickerWithCappedForecastsAndItsChart) {
 // GAP: 50, 56, 46 with targets 55, 61, 51: the scale from 46 to 61 (15 dollars). Bars 50 ->
 // 8 + 21 = 29, 56 -> 8 + 53 = 61, 46 -> 8; in ASCII a row is drawn when at least half of it
 // is filled: rows 1 to 4, 1 to 8, and row 1. Targets 55 -> 56 (row 7), 61 -> 88 (row 11),
-// 51 -> 8 + 27 = 35 (row 5), all above their prices. Labels 61.00, 53.50, 46.00.
+// 51 -> 8 + 27 = 35 (row 5), all above their prices, each over its bar's third column.
+// Labels 61.00, 53.50, 46.00.
 constexpr char kGapHistory[] =
     "930305   50.000   51.000   49.000   -0.500     25000      10     5.0    55.0      20    "
     "10.0    60.0      30    15.0    65.0\n"
@@ -86,19 +89,20 @@ constexpr char kGapHistory[] =
     "3 records, 930305 to 930430\n"
     "\n"
     "Last price and 1-to-3-week target, week by week:\n"
-    "    61.00 +          ^\n"
+    "    61.00 +        ^\n"
     "          |\n"
     "          |\n"
     "          |      ####\n"
-    "          |    ^ ####\n"
+    "          |  ^   ####\n"
     "    53.50 +      ####\n"
-    "          |      ####      ^\n"
+    "          |      ####    ^\n"
     "          |####  ####\n"
     "          |####  ####\n"
     "          |####  ####\n"
     "    46.00 +####  ####  ####\n"
     "          +------------------\n"
     "           930305      930430\n"
+    "  The price scale starts at 46.00, not at zero.\n"
     "  # last price   ^ v = its 1-to-3-week target (above, below, at the price)\n";
 
 TEST_F(HistoryTest, ATickerWithAGapInLowerCaseDrawnInAscii) {
@@ -109,7 +113,7 @@ TEST_F(HistoryTest, ATickerWithAGapInLowerCaseDrawnInAscii) {
 }
 
 // ONE: a single week at 30 (limit 48): 10 % $5 target 35, 20 % $10 40, 30 % $15 45. The scale
-// runs from 30 to 35: the bar is one row, the target at the top; one slot of six columns.
+// runs from 30 to 35: the bar is one row, the target at the top over its third column.
 TEST_F(HistoryTest, ASingleWeek) {
   const ToolRun run = Tool({"history", data_, "One", "--ascii"});
   EXPECT_EQ(run.code, kExitOk) << run.err;
@@ -120,7 +124,7 @@ TEST_F(HistoryTest, ASingleWeek) {
                          "1 record, 930326\n"
                          "\n"
                          "Last price and 1-to-3-week target, week by week:\n"
-                         "    35.00 +    ^\n"
+                         "    35.00 +  ^\n"
                          "          |\n"
                          "          |\n"
                          "          |\n"
@@ -133,6 +137,7 @@ TEST_F(HistoryTest, ASingleWeek) {
                          "    30.00 +####\n"
                          "          +------\n"
                          "           930326\n"
+                         "  The price scale starts at 30.00, not at zero.\n"
                          "  # last price   ^ v = its 1-to-3-week target (above, below, at the "
                          "price)\n");
 }
@@ -203,8 +208,9 @@ TEST(HistoryChart, ShowsTheNewest34OfMoreWeeks) {
 }
 
 // Two weeks: 10 with a target of 10 (a diamond), 12 with a target of 11 (a down arrow). The
-// scale runs from 10 to 12: 10 is the bottom row, 12 all rows, 11 is 8 + 40 eighths (row 6).
-// Two dates of six need one blank between them, a column past the two slots.
+// scale runs from 10 to 12: 10 is the bottom row, 12 all rows, 11 is 8 + 40 eighths (row 6);
+// each marker in its bar's third column, the diamond over the bar's one row. Two dates of six
+// need one blank between them, a column past the two slots.
 TEST(HistoryChart, TheMarkersAndTheDatesOfTwoWeeks) {
   const std::vector<std::string> lines =
       DrawPriceChart({{"930305", 10, 10}, {"930312", 12, 11}}, 2, false);
@@ -215,14 +221,15 @@ TEST(HistoryChart, TheMarkersAndTheDatesOfTwoWeeks) {
       "          │      ████",
       "          │      ████",
       "          │      ████",
-      "    11.00 ┤      ████▼",
+      "    11.00 ┤      ██▼█",
       "          │      ████",
       "          │      ████",
       "          │      ████",
       "          │      ████",
-      "    10.00 ┤████◆ ████",
+      "    10.00 ┤██◆█  ████",
       "          └────────────",
       "           930305 930312",
+      "  The price scale starts at 10.00, not at zero.",
       "  █ last price   ▲ ▼ ◆ its 1-to-3-week target (above, below, at the price)",
   };
   EXPECT_EQ(lines, expected);

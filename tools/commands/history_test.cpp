@@ -2,7 +2,7 @@
 // worked out by hand, in UTF-8 and in ASCII, in the 80-column table and the --wide one; a
 // single week; the look-up in lower case; a ticker not in the file; the widest figures a
 // record gives and a long list of dates that are not calendar dates in 80 columns; and the
-// chart's limit of 34 weeks of 40 and of 200.
+// chart's limit of 34 weeks (34, 35, 40 and 200 of them).
 
 #include <gtest/gtest.h>
 
@@ -245,30 +245,38 @@ size_t Columns(const std::string& line) {
   }));
 }
 
-// 40 and 200 weeks of one ticker: the table and everything below it in 80 columns, the chart
-// of the newest 34; with --wide, the table's lines of 124 columns and the rest as before.
+// 34 weeks are all shown; of 35 or more, the newest 34. The table and everything below it in
+// 80 columns; with --wide, the table's lines of 124 columns and the rest as before.
 TEST(HistoryChart, ShowsTheNewest34OfMoreWeeks) {
-  for (int weeks : {40, 200}) {
-    SCOPED_TRACE(weeks);
+  struct Case {
+    int weeks;
+    const char* heading;
+  };
+  const Case kCases[] = {
+      {34, "Last price and 1-to-3-week target, week by week:\n"},
+      {35, "Last price and 1-to-3-week target, the newest 34 of 35 weeks:\n"},
+      {40, "Last price and 1-to-3-week target, the newest 34 of 40 weeks:\n"},
+      {200, "Last price and 1-to-3-week target, the newest 34 of 200 weeks:\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.weeks);
     velt::testing::TempFolder folder("velt-history-");
-    SampleOptions options;
-    options.tickers = 1;
-    options.weeks = weeks;
     std::string text;
-    for (const std::string& record : MakeSampleIssue(options)) text += record + "\n";
+    for (const std::string& record : MakeSampleIssue({.tickers = 1, .weeks = c.weeks})) {
+      text += record + "\n";
+    }
     std::string error;
     ASSERT_TRUE(WriteWholeFile(folder / "issue.txt", text, &error)) << error;
     ASSERT_EQ(Tool({"load", folder / "issue.txt", folder / "issue.OPT"}).code, kExitOk);
-    const std::string count = std::to_string(weeks);
     for (bool wide : {false, true}) {
       std::vector<std::string> args = {"history", folder / "issue.OPT", "ABC", "--ascii"};
       if (wide) args.push_back("--wide");
       const ToolRun run = Tool(args);
       ASSERT_EQ(run.code, kExitOk) << run.err;
-      EXPECT_NE(run.out.find("\n" + count + " records, " +
-                             WeeksBefore(kSampleNewestDate, weeks - 1) + " to 930326\n"),
+      EXPECT_NE(run.out.find("\n" + std::to_string(c.weeks) + " records, " +
+                             WeeksBefore(kSampleNewestDate, c.weeks - 1) + " to 930326\n"),
                 std::string::npos);
-      EXPECT_NE(run.out.find("the newest 34 of " + count + " weeks:\n"), std::string::npos);
+      EXPECT_NE(run.out.find(c.heading), std::string::npos);
       // 34 slots of two columns: the axis runs 68 columns, the dates are the 34th newest and
       // the newest, and the scale's start is said.
       EXPECT_NE(run.out.find("\n          +" + std::string(68, '-') + "\n           " +
@@ -276,10 +284,10 @@ TEST(HistoryChart, ShowsTheNewest34OfMoreWeeks) {
                              "930326\n  The price scale starts at "),
                 std::string::npos);
       const std::vector<std::string> lines = LinesOf(run.out);
-      ASSERT_GT(lines.size(), 4u + static_cast<size_t>(weeks));
+      ASSERT_GT(lines.size(), 4u + static_cast<size_t>(c.weeks));
       for (size_t i = 0; i < lines.size(); ++i) {
         // The title, a blank line, the two headings, a line a week.
-        const bool table = i >= 2 && i < 4 + static_cast<size_t>(weeks);
+        const bool table = i >= 2 && i < 4 + static_cast<size_t>(c.weeks);
         if (wide && table) {
           EXPECT_EQ(Columns(lines[i]), 124u) << lines[i];
         } else {

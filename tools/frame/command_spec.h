@@ -26,7 +26,7 @@ enum class OptionValue {
 };
 
 struct OptionSpec {
-  std::string_view name;             // without the "--": "delimiter"
+  std::string_view name = {};        // without the "--": "delimiter"
   std::string_view value_name = {};  // in the usage line: "D"; empty for a flag
   OptionValue value = OptionValue::kNone;
   int64_t low = 0;  // kCount
@@ -64,17 +64,17 @@ constexpr OptionSpec ChoiceOption(std::string_view name, std::string_view value_
 class CommandCall;
 
 struct CommandSpec {
-  std::string_view name;      // as typed: "import-csv"
-  std::string_view summary;   // one line for the tool's --help
-  std::string_view operands;  // the usage line's operands: "DATAFILE [TICKER...]"
+  std::string_view name = {};      // as typed: "import-csv"
+  std::string_view summary = {};   // one line for the tool's --help
+  std::string_view operands = {};  // the usage line's operands: "DATAFILE [TICKER...]"
   size_t min_operands = 0;
-  size_t max_operands = 0;          // SIZE_MAX: no upper limit
-  std::string_view operands_named;  // for the usage error "expects DATAFILE and TICKER"
+  size_t max_operands = 0;               // SIZE_MAX: no upper limit
+  std::string_view operands_named = {};  // for the usage error "expects DATAFILE and TICKER"
   std::span<const OptionSpec> options = {};
   // Operands from this index on are tickers as typed at the viewer's prompt: each must be 1 to
   // 126 characters, the line the prompt takes. 0: no operand is a ticker.
   size_t tickers_from = 0;
-  std::string_view description;  // --help after the usage line: what it does, its exit status
+  std::string_view description = {};  // --help after the usage line: what it does, its exit status
   int (*run)(const CommandCall& call) = nullptr;
 };
 

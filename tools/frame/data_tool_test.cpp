@@ -11,6 +11,7 @@
 
 #include "tests/support/temp_folder.h"
 
+#include "app/product_settings.h"
 #include "tests/support/file_bytes.h"
 #include "tools/command_table.h"
 #include "tools/frame/command_line.h"
@@ -19,10 +20,24 @@
 namespace velt::tool {
 namespace {
 
-TEST(DataTool, VersionIsTheProjectVersion) {
+// The version, then the copyright line naming the publisher, then where the licence stands
+// (the package test holds the last two against the package's copyright file).
+TEST(DataTool, VersionSaysTheVersionCopyrightAndLicence) {
   const ToolRun run = Tool({"--version"});
   EXPECT_EQ(run.code, kExitOk);
-  EXPECT_EQ(run.out, "forecast-data 1.0.0\n");
+  EXPECT_EQ(run.err, "");
+  std::istringstream lines(run.out);
+  std::string version, copyright, licence, more;
+  ASSERT_TRUE(std::getline(lines, version) && std::getline(lines, copyright) &&
+              std::getline(lines, licence))
+      << run.out;
+  EXPECT_FALSE(std::getline(lines, more)) << run.out;
+  EXPECT_EQ(version, "forecast-data 1.0.0");
+  EXPECT_EQ(copyright, "Copyright (C) 2026 " + std::string(settings::kPublisherName));
+  // None granted yet, or the one chosen later.
+  EXPECT_TRUE(licence.starts_with("No licence has been granted yet") ||
+              licence.starts_with("Licensed under "))
+      << licence;
   EXPECT_EQ(Tool({"--version", "load"}).code, kExitUsage);
 }
 

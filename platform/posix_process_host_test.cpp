@@ -332,6 +332,51 @@ TEST_F(PosixProcessHostSignalTest, AnEndSignalDuringARunEndsTheRunsGroup) {
   }
 }
 
+// Keeps this program in the handler, every signal blocked, until the process that sent the
+// signal has ended or stopped (and leaves it unreaped): this program is held busy, as a loaded
+// machine may hold it, for all that the sender does meanwhile.
+void HoldUntilTheSenderEnds(int, siginfo_t* info, void*) {
+  const int saved_errno = errno;
+  siginfo_t ended{};
+  while (waitid(P_PID, static_cast<id_t>(info->si_pid), &ended, WEXITED | WSTOPPED | WNOWAIT) !=
+             0 &&
+         errno == EINTR) {
+  }
+  errno = saved_errno;
+}
+
+// An end signal that the program sends just before it ends or stops, while this program is
+// held busy (SIGURG's handler above keeps it until the program has gone): the run is cut all
+// the same, its output is not shown, and the signal stays recorded.
+TEST_F(PosixProcessHostSignalTest, AnEndSignalSeenOnlyAfterTheProgramEndedStillCutsTheRun) {
+  struct sigaction hold {};
+  hold.sa_sigaction = HoldUntilTheSenderEnds;
+  hold.sa_flags = SA_SIGINFO;
+  sigfillset(&hold.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGURG, &hold, &before), 0);
+  const struct {
+    const char* name;
+    const char* end;
+  } kCases[] = {
+      {"ends", "exit 0"},
+      {"stops", "kill -STOP $$"},
+  };
+  fs::current_path(folder_);
+  for (const auto& row : kCases) {
+    delivered_.clear();
+    const fs::path script =
+        Write("late", std::string("#!/bin/sh\necho $$ >pid\nkill -URG $PPID\necho output\n"
+                                  "kill -TERM $PPID\n") +
+                          row.end + "\n");
+    EXPECT_EQ(Run(script.string(), ""), PosixProcessHost::kRunCut) << row.name;
+    EXPECT_EQ(TakeEndSignal(), SIGTERM) << row.name;
+    EXPECT_TRUE(delivered_.empty()) << row.name;
+    EXPECT_EQ(ProcessState(ReadPid(folder_ / "pid")), 0) << row.name;  // ended and reaped
+  }
+  sigaction(SIGURG, &before, nullptr);
+}
+
 // An end that came before the run starts nothing.
 TEST_F(PosixProcessHostSignalTest, AnEndSignalBeforeARunStartsNothing) {
   const fs::path script = Write("marks", "#!/bin/sh\necho ran >\"$(dirname \"$0\")/ran\"\n");

@@ -7,19 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -233,15 +234,19 @@ char ProcessState(pid_t pid) {
   return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
 }
 
-// Gone, or only a zombie waiting for its new parent: neither running nor stopped. A killed
-// process may take a moment to die, so this waits up to ten seconds for it.
+// Whether process `pid` ends: is gone, or only a zombie waiting for its new parent, neither
+// running nor stopped. A killed process may take a moment to die; its process descriptor
+// turns readable when it has (a minute at most, as a safety net).
 bool Ended(pid_t pid) {
-  for (int tries = 0; tries < 1000; ++tries) {
-    const char state = ProcessState(pid);
-    if (state == 0 || state == 'Z' || state == 'X') return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (pid <= 0) return false;
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return errno == ESRCH;
+  pollfd gone{fd, POLLIN, 0};
+  int ready = 0;
+  while ((ready = poll(&gone, 1, 60000)) < 0 && errno == EINTR) {
   }
-  return false;
+  close(fd);
+  return ready == 1;
 }
 
 pid_t ReadPid(const fs::path& path) {

@@ -58,15 +58,20 @@ pass_opening_notices
 
 tmux_send_text "abc"
 tmux_send_keys Enter
-tmux_wait_for_text "STOCK TICKER SYMBOL: ABC      DATE OF FORECAST (YYMMDD): 930326"
-tmux_wait_for_text "PLEASE ENTER TICKER SYMBOL"
+# The picture may reach the pane in pieces, top row first, and the cursor is placed last: the
+# report is drawn whole once the prompt stands alone on the last row and the cursor after it.
+report_drawn() {
+  tmux_has_text "STOCK TICKER SYMBOL: ABC      DATE OF FORECAST (YYMMDD): 930326" &&
+    [ "$(row 25)" = " PLEASE ENTER TICKER SYMBOL, (OR ! TO QUIT):" ] &&
+    [ "$(tmux_cursor)" = "45 24" ]
+}
+tmux_wait_until "the report's picture" report_drawn
 tmux_expect_equal "report, title row" \
   " Veltrocaster(tm) FORECASTS WITH DIRECTION, PERCENT, MAGNITUDE, TARGET & TIME" "$(row 1)"
 tmux_expect_equal "report, trading row" \
   " LAST:  50.000   HIGH:  51.000   LOW:  49.500  PREV.CLOSE:  49.750" "$(row 13)"
 tmux_expect_equal "report, forecast row" \
   "      10     5.0    55.0       -12    -5.0    45.0       35    17.5    67.5" "$(row 23)"
-tmux_expect_equal "cursor after the prompt" "45 24" "$(tmux_cursor)"
 
 tmux_send_text "nosuch"
 tmux_send_keys Enter

@@ -43,10 +43,17 @@ private_kib() {
   awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"
 }
 
+# viewer_ended CODE: the viewer has ended with CODE and its last picture is in view (run_viewer's
+# shell writes "exit N" after it), whatever it was.
+viewer_ended() {
+  tmux_wait_for_text "exit "
+  tmux_has_text "exit $1" || tmux_fail "the viewer did not end with $1: $(tmux_picture | grep 'exit ')"
+}
+
 # --- 20,000 look-ups: bounded peak, no growth.
-tmux_run "$VIEWER"
+run_viewer issue
 pass_opening_notices
-pid=$(tmux_format '#{pane_pid}')
+pid=$(cat "$W/issue.pid")
 [ -r "/proc/$pid/smaps_rollup" ] || tmux_fail "no memory figures of the viewer (pid $pid)"
 half=""
 for ((n = 1; n <= BATCHES; n++)); do
@@ -69,14 +76,13 @@ else
     tmux_fail "private memory grew from ${half} KiB to ${private} KiB"
 fi
 tmux_send_text $'!\r'
-tmux_wait_for_exit
-tmux_expect_equal "exit code after the long session" 0 "$(tmux_dead_status)"
+viewer_ended 0
 tmux_end_session
 
 # --- The file cut short under the viewer, after one look-up: the viewer goes on and ends on "!".
 for fraction in 2 10 0; do
   cp '#_930329.OPT' "case.opt"
-  tmux_run "$VIEWER"
+  run_viewer issue
   pass_opening_notices
   tmux_send_text $'B12345\r'
   tmux_wait_for_text "STOCK TICKER SYMBOL: B12345 "
@@ -84,10 +90,8 @@ for fraction in 2 10 0; do
   if ((fraction == 0)); then truncate -s 0 '#_930329.OPT'; else truncate -s $((size / fraction)) '#_930329.OPT'; fi
   tmux_send_text "$(batch 99)"
   tmux_send_text $'!\r'
-  tmux_wait_for_exit
-  tmux_expect_equal "exit code with the file cut to 1/$fraction" 0 "$(tmux_dead_status)"
-  [ -z "$(tmux_dead_signal)" ] || tmux_fail "the viewer ended by signal $(tmux_dead_signal)"
-  tmux_wait_for_text "Thank you"
+  viewer_ended 0
+  tmux_has_text "Thank you" || tmux_fail "no farewell with the file cut to 1/$fraction"
   tmux_end_session
   mv "case.opt" '#_930329.OPT'
 done

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of the viewer over a long session on a large issue, in a tmux pane: 20,000
 # look-ups of random tickers of a 1,000,000-record issue keep the viewer's peak resident set
-# (mapped file pages included) within 12 MB, and its private memory does not grow from the
-# first 10,000 to the next. Then the same issue cut short under a running viewer: look-ups
-# answer or show nothing, and "!" still ends the run with exit code 0.
+# (mapped file pages included) within 12 MB, and its anonymous memory (heap and stacks) does
+# not grow from the first 10,000 to the next. Then the same issue cut short under a running
+# viewer: look-ups answer or show nothing, and "!" still ends the run with exit code 0.
 source "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh"
 [ -x "$DATA_TOOL" ] || tmux_fail "no data tool at $DATA_TOOL"
 
@@ -38,9 +38,11 @@ batch() {
   }'
 }
 
-# private_kib PID: the process's private memory (clean and dirty) in KiB.
-private_kib() {
-  awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"
+# anonymous_kib PID: the process's anonymous memory (heap and stacks, swapped out or not) in
+# KiB: what a leak grows. Its private memory would count too the pages of the libraries it
+# maps, private or shared from one moment to the next as other programs start and end.
+anonymous_kib() {
+  awk '/^(Anonymous|Swap):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"
 }
 
 # viewer_ended CODE: the viewer has ended with CODE and its last picture is in view (run_viewer's
@@ -62,18 +64,18 @@ for ((n = 1; n <= BATCHES; n++)); do
   tmux_send_text "$keys"
   # Each batch ends on a report of its last ticker; the look-ups are answered in order.
   tmux_wait_for_text "STOCK TICKER SYMBOL: $last "
-  ((n == BATCHES / 2)) && half=$(private_kib "$pid")
+  ((n == BATCHES / 2)) && half=$(anonymous_kib "$pid")
 done
 peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
-private=$(private_kib "$pid")
-echo "peak ${peak} KiB, private ${half} KiB after $((BATCHES / 2 * LOOKUPS_PER_BATCH))" \
-  "look-ups, ${private} KiB after $((BATCHES * LOOKUPS_PER_BATCH))"
+anonymous=$(anonymous_kib "$pid")
+echo "peak ${peak} KiB, anonymous ${half} KiB after $((BATCHES / 2 * LOOKUPS_PER_BATCH))" \
+  "look-ups, ${anonymous} KiB after $((BATCHES * LOOKUPS_PER_BATCH))"
 if [ "${VELT_SANITIZED:-0}" = 1 ]; then
   echo "memory figures not checked: a sanitizer's shadow memory is counted in them"
 else
   ((peak <= PEAK_LIMIT_KIB)) || tmux_fail "peak resident set ${peak} KiB, more than ${PEAK_LIMIT_KIB}"
-  ((private - half <= GROWTH_LIMIT_KIB)) ||
-    tmux_fail "private memory grew from ${half} KiB to ${private} KiB"
+  ((anonymous - half <= GROWTH_LIMIT_KIB)) ||
+    tmux_fail "anonymous memory grew from ${half} KiB to ${anonymous} KiB"
 fi
 tmux_send_text $'!\r'
 viewer_ended 0

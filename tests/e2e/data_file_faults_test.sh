@@ -159,7 +159,7 @@ until compgen -G "$atomic/$data.tmp-*" >/dev/null; do
   ((SECONDS < deadline)) || fail "no temporary file while the load reads its text"
   sleep 0.01
 done
-kill -9 "$load_pid"
+kill -9 "$load_pid" || fail "the load ended before its kill"
 wait "$load_pid" 2>/dev/null || true
 load_pid=""
 exec 5>&-

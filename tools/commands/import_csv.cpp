@@ -16,6 +16,7 @@
 #include "tools/formats/forecast_csv.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/input_paths.h"
+#include "tools/output/data_file_output.h"
 #include "tools/output/message_text.h"
 #include "tools/output/problem_report.h"
 #include "tools/output/progress_line.h"
@@ -170,15 +171,8 @@ int RunImportCsv(const CommandCall& call) {
     call.Error() << error;
     return kExitFailure;
   }
-  if (!TargetIsNotInput(reader.Identity(), csv_path, data_path, &error)) {
-    call.Error() << data_path << ": " << error;
-    return kExitFailure;
-  }
   RecordFileWriter writer;
-  if (writer.Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
-    call.Error() << data_path << ": " << error;
-    return kExitFailure;
-  }
+  if (!BeginDataFile(call, reader.Identity(), csv_path, data_path, &writer)) return kExitFailure;
   // Each row is checked and its record written as it is read; bad rows are counted (only the
   // first ones held) and the good ones still written, so every later duplicate key is found.
   ProblemReport problems;

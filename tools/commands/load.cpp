@@ -9,6 +9,7 @@
 #include "tools/formats/file_kind.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/input_paths.h"
+#include "tools/output/data_file_output.h"
 #include "tools/output/message_text.h"
 #include "tools/output/problem_report.h"
 #include "tools/output/progress_line.h"
@@ -64,15 +65,8 @@ int RunLoad(const CommandCall& call) {
     call.Error() << error;
     return kExitFailure;
   }
-  if (!TargetIsNotInput(reader.Identity(), text_path, data_path, &error)) {
-    call.Error() << data_path << ": " << error;
-    return kExitFailure;
-  }
   RecordFileWriter writer;
-  if (writer.Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
-    call.Error() << data_path << ": " << error;
-    return kExitFailure;
-  }
+  if (!BeginDataFile(call, reader.Identity(), text_path, data_path, &writer)) return kExitFailure;
   // Bad lines are counted (only the first ones held) and the good ones still written after
   // the first bad one, so that every later duplicate key is found too.
   // A CSV given to load has every line wrong: a few are named, then the command it was for.

@@ -1,0 +1,22 @@
+// The shared start of the commands that build a data file.
+#include "tools/output/data_file_output.h"
+
+#include "tools/formats/text_records.h"
+#include "tools/input/input_paths.h"
+#include "tools/output/message_text.h"
+
+namespace velt::tool {
+
+bool BeginDataFile(const CommandCall& call, const FileIdentity& input,
+                   const std::string& input_path, const std::string& data_path,
+                   RecordFileWriter* writer) {
+  std::string error;
+  if (!TargetIsNotInput(input, input_path, data_path, &error) ||
+      writer->Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
+    call.Error() << data_path << ": " << error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace velt::tool

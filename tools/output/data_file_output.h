@@ -1,0 +1,21 @@
+// The start of a command that builds a data file from an input it reads (load, import-csv):
+// the target checked against the input and the new file begun beside it, each refusal named on
+// standard error in the one form "forecast-data COMMAND: DATAFILE: why".
+#pragma once
+
+#include <string>
+
+#include "platform/record_file_writer.h"
+#include "platform/write_target.h"
+#include "tools/frame/command_spec.h"
+
+namespace velt::tool {
+
+// Begins `writer` on `data_path` for a forecast file, once `data_path` is known not to be the
+// input (`input`, opened from `input_path`). False, with the reason written, when it is the
+// input or the new file cannot be begun; nothing is made then.
+bool BeginDataFile(const CommandCall& call, const FileIdentity& input,
+                   const std::string& input_path, const std::string& data_path,
+                   RecordFileWriter* writer);
+
+}  // namespace velt::tool

@@ -2,6 +2,7 @@
 // records, each of its records written as it comes (so the table costs no memory), and the
 // newest weeks that fit the chart kept for it.
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <string_view>
 #include <vector>
@@ -9,11 +10,11 @@
 #include "app/forecast_report.h"
 #include "platform/record_file.h"
 #include "store/forecast_record.h"
-#include "support/console_writer.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/price_chart.h"
+#include "tools/compute/record_figures.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
 #include "tools/output/message_text.h"
@@ -44,9 +45,10 @@ std::string Padded(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-std::string Real(double value, int decimals, size_t width) {
-  return Padded(ConsoleWriter::FormatReal(value, decimals), width);
-}
+// The width of each figure's column: prices, net change and volume, then each horizon's
+// percent, change and target.
+constexpr std::array<size_t, kFigureCount> kFigureWidths = {9, 9, 9, 9, 10, 8, 8,
+                                                            8, 8, 8, 8, 8,  8, 8};
 
 // The two heading lines: the horizons' labels over their three columns, then the columns.
 void WriteHeadings(std::ostream& out) {
@@ -59,15 +61,9 @@ void WriteHeadings(std::ostream& out) {
 // One record's line; its numbers formatted as the report formats them.
 void WriteRecordLine(std::ostream& out, const ForecastRecord& record,
                      const ReportFigures& figures) {
-  const ForecastValues& v = figures.values;
-  out << PrintableText(std::string_view(record.data() + kTickerLength, 6))
-      << Real(static_cast<double>(v.last), 3, 9) << Real(static_cast<double>(v.high), 3, 9)
-      << Real(static_cast<double>(v.low), 3, 9) << Real(figures.net_change, 3, 9)
-      << Padded(std::to_string(v.volume_hundreds) + "00", 10);
-  for (size_t k = 0; k < kReportHorizons; ++k) {
-    out << Padded(std::to_string(v.percent[k]), 8) << Real(static_cast<double>(v.change[k]), 1, 8)
-        << Real(figures.target[k], 1, 8);
-  }
+  out << PrintableText(std::string_view(record.data() + kTickerLength, 6));
+  const FigureTexts texts = RecordFigureTexts(figures);
+  for (size_t i = 0; i < kFigureCount; ++i) out << Padded(texts[i], kFigureWidths[i]);
   out << '\n';
 }
 

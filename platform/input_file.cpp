@@ -1,5 +1,6 @@
 // The data tool's input files on POSIX: open (or a copy of standard input's descriptor),
-// fstat for the identity, read(2) in the caller's chunks; isatty for standard error.
+// fstat for the identity (standard output's too), read(2) in the caller's chunks; isatty for
+// standard error.
 #include "platform/input_file.h"
 
 #include <fcntl.h>
@@ -17,6 +18,17 @@ InputFile::~InputFile() {
 
 bool InputFile::Open(const std::string& path, std::string* error) {
   return Adopt(open(path.c_str(), O_RDONLY | O_CLOEXEC), path, error);
+}
+
+bool InputFile::OpenRegularFile(const std::string& path, std::string* error) {
+  if (!Adopt(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), path, error)) return false;
+  if (!regular_ || fcntl(fd_, F_SETFL, 0) != 0) {
+    close(fd_);
+    fd_ = -1;
+    *error = "cannot read " + path + ": not a regular file";
+    return false;
+  }
+  return true;
 }
 
 bool InputFile::OpenStandardInput(std::string* error) {
@@ -58,5 +70,11 @@ long InputFile::Read(char* into, size_t room, std::string* error) {
 }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+FileIdentity StandardOutputIdentity() {
+  struct stat status {};
+  if (fstat(STDOUT_FILENO, &status) != 0) return {};
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), true};
+}
 
 }  // namespace velt

@@ -1,6 +1,6 @@
 // A file the data tool reads from, a named file or its standard input, read in chunks of the
 // caller's size so that no input is ever held whole, and known by its device and inode so
-// that a command can refuse to write over the very file it reads.
+// that a command can refuse to write over the very file it reads (standard output's file too).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,9 @@ class InputFile {
 
   // Opens `path` for reading; false and `error` ("cannot read PATH: reason") when it cannot.
   bool Open(const std::string& path, std::string* error);
+  // Opens `path` for reading only when it is a regular file, never waiting on a FIFO or a
+  // device; false and `error` ("cannot read PATH: ...") otherwise.
+  bool OpenRegularFile(const std::string& path, std::string* error);
   // Reads the process's standard input (a copy of its descriptor, closed here, so standard
   // input itself stays open), named "standard input" in errors; false and `error` when
   // standard input is closed.
@@ -42,5 +45,10 @@ class InputFile {
 
 // True when the process's standard error is a terminal (a progress line may be shown there).
 bool StandardErrorIsTerminal();
+
+// The file the process's standard output writes to (descriptor 1), as IdentityOf names files,
+// so that a command can refuse to write over its own input through a redirection; not known
+// when standard output is closed.
+FileIdentity StandardOutputIdentity();
 
 }  // namespace velt

@@ -1,18 +1,17 @@
 // Record manager files on SQLite 3, the writing side: a new file written one record at a time
-// into a temporary file beside its target, synced and renamed over it only when complete.
+// into a temporary file beside its target, synced and put in its place only when complete.
 // The viewer never writes; the data tool makes every file through this module.
 #include "platform/record_file_writer.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/file_replacement.h"
 #include "platform/sqlite_calls.h"
 #include "platform/write_target.h"
 
@@ -22,27 +21,20 @@ using namespace sqlite_calls;
 
 namespace {
 
-bool SyncPath(const std::string& path, int flags) {
-  const int fd = open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  return close(fd) == 0 && synced;
-}
-
 // SQLite's text of a failure, with the system's reason when a system call failed (a write
-// past the file-size limit gives "File too large", a full disk "No space left on device").
+// past the file-size limit gives "File too large"). SQLite keeps that reason for a failure
+// inside a statement, but not for one in the writing of the pages at COMMIT (with the journal
+// off, where most of a file is written): the file's own last errno is asked for then.
 std::string WriteDetail(sqlite3* db, std::string_view what) {
   std::string text = SqliteDetail(db, what);
-  const int system_error = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (db == nullptr) return text;
+  int system_error = sqlite3_system_errno(db);
+  const int code = sqlite3_errcode(db) & 0xFF;
+  if (system_error == 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN)) {
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &system_error);
+  }
   if (system_error != 0) text += std::string(" (") + std::strerror(system_error) + ")";
   return text;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 }  // namespace
@@ -88,7 +80,7 @@ void RecordFileWriter::CloseDatabase() {
 void RecordFileWriter::Abandon() {
   CloseDatabase();
   if (temporary_.empty()) return;
-  unlink(temporary_.c_str());
+  RemoveTemporary(temporary_);
   unlink((temporary_ + "-journal").c_str());
   temporary_.clear();
 }
@@ -107,25 +99,20 @@ RecordFileResult RecordFileWriter::Begin(const std::string& path, const RecordFi
     SetDetail(detail, refusal);
     return RecordFileResult::kNotRecordFile;
   }
-  std::string temporary = target.path + ".tmp-XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    SetDetail(detail, ErrnoText("cannot create a temporary file beside", target.path));
+  TemporaryFile temporary;
+  if (!CreateTemporaryBeside(target.path, &temporary, &refusal)) {
+    SetDetail(detail, refusal);
     return RecordFileResult::kIoError;
   }
-  temporary_ = temporary;
+  close(temporary.descriptor);  // SQLite opens it by name
+  temporary_ = temporary.path;
+  new_file_mode_ = temporary.mode;
   path_ = target.path;
   layout_ = layout;
-  const bool moded = fchmod(fd, 0644) == 0;
-  close(fd);
   auto fail = [&](RecordFileResult result) {
     Abandon();
     return result;
   };
-  if (!moded) {
-    SetDetail(detail, ErrnoText("cannot set the mode of", temporary_));
-    return fail(RecordFileResult::kIoError);
-  }
   const int opened =
       sqlite3_open_v2(PlainName(temporary_).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (opened != SQLITE_OK) {
@@ -198,18 +185,18 @@ RecordFileResult RecordFileWriter::Commit(std::string* detail) {
   const int closed = sqlite3_close(db_);
   db_ = nullptr;
   if (closed != SQLITE_OK) return fail("cannot close " + temporary_);
-  if (!SyncPath(temporary_, O_RDONLY)) return fail(ErrnoText("cannot sync", temporary_));
-  // What stands at the target may have changed while the file was written: look again.
-  WriteTarget target;
-  std::string refusal;
-  if (!ResolveWriteTarget(path_, &target, &refusal)) return fail(path_ + " " + refusal);
-  if (target.path != path_) return fail(path_ + " became a symlink while the new file was written");
-  if (rename(temporary_.c_str(), path_.c_str()) != 0) {
-    return fail(ErrnoText("cannot rename the new file to", path_));
-  }
+  const int fd = open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(ErrnoText("cannot open", temporary_));
+  std::string failure;
+  const bool finished = FinishTemporary(fd, new_file_mode_, temporary_, path_, &failure);
+  close(fd);
+  if (!finished) return fail(failure);
+  // What stands at the target now is looked at and replaced in one step.
+  const ReplaceResult replaced = ReplaceWithTemporary(temporary_, path_, &failure);
+  if (replaced == ReplaceResult::kNotReplaced) return fail(failure);
   temporary_.clear();
-  if (!SyncPath(FolderOf(path_), O_RDONLY | O_DIRECTORY)) {
-    SetDetail(detail, ErrnoText("cannot sync the folder of", path_));
+  if (replaced == ReplaceResult::kReplacedWithError) {
+    SetDetail(detail, failure);
     return RecordFileResult::kIoError;
   }
   return RecordFileResult::kOk;

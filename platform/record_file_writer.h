@@ -1,6 +1,6 @@
 // Writing new record manager files: one record at a time into a temporary file in the folder
-// of the target, made the target by one rename only when every record is in. The reading side
-// is record_file.h; no SQLite type appears here either.
+// of the target, put in its place in one step (file_replacement.h) only when every record is
+// in. The reading side is record_file.h; no SQLite type appears here either.
 #pragma once
 
 #include <span>
@@ -12,9 +12,11 @@
 namespace velt {
 
 // A new file written one record at a time, in one transaction, into a temporary file in the
-// folder of `path`; Commit syncs it, renames it over `path` and syncs the folder. Until then
-// `path` is left as it was, and Abandon (or the destructor) removes the temporary. Records
-// may come in any order. Not copyable.
+// folder of `path`; Commit syncs it, puts it in place of `path` (ReplaceWithTemporary) and
+// syncs the folder. Until then `path` is left as it was, and Abandon (or the destructor)
+// removes the temporary, as does an end signal once RemoveTemporariesOnEndSignals is in
+// place. The new file's mode is the rule of file_replacement.h. Records may come in any
+// order. Not copyable.
 class RecordFileWriter {
  public:
   RecordFileWriter() = default;
@@ -31,7 +33,10 @@ class RecordFileWriter {
   // Adds one record. kBadRecord when it is not Layout().record_length bytes or its key was
   // added before (`detail` says which); kIoError when writing failed.
   RecordFileResult Add(std::string_view record, std::string* detail);
-  // Makes the file `path` (looked at again first); on failure the temporary is removed.
+  // Makes the file `path`. kIoError with `detail` when anything fails, "PATH became a FIFO
+  // while the new file was written; ..." when something other than a regular file stands at
+  // the target now (it is left as it stands); `path` is then as it was and the temporary
+  // removed, except after a failed sync of the folder, when the new file is in place.
   RecordFileResult Commit(std::string* detail);
   void Abandon();
 
@@ -42,6 +47,7 @@ class RecordFileWriter {
   ::sqlite3_stmt* insert_ = nullptr;
   std::string path_;
   std::string temporary_;  // empty when there is none
+  unsigned new_file_mode_ = 0;
   RecordFileLayout layout_;
 };
 

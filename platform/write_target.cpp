@@ -16,20 +16,59 @@ namespace velt {
 
 namespace {
 
-// What a file of mode `mode` is, for a refusal; empty for a regular file.
+EntryKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::kRegularFile;
+  if (S_ISDIR(mode)) return EntryKind::kFolder;
+  if (S_ISFIFO(mode)) return EntryKind::kFifo;
+  if (S_ISSOCK(mode)) return EntryKind::kSocket;
+  if (S_ISLNK(mode)) return EntryKind::kSymlink;
+  if (S_ISCHR(mode)) return EntryKind::kCharacterDevice;
+  if (S_ISBLK(mode)) return EntryKind::kBlockDevice;
+  return EntryKind::kOther;
+}
+
+// What a file of mode `mode` (not a symlink) is, for a refusal; empty for a regular file.
 std::string KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return {};
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode)) return "a character device node";
-  if (S_ISBLK(mode)) return "a block device node";
-  return "not a regular file";
+  const EntryKind kind = KindOfMode(mode);
+  if (kind == EntryKind::kRegularFile) return {};
+  return KindName(kind);
 }
 
 constexpr char kRefused[] = ", not a regular file; only a regular file is replaced";
 
 }  // namespace
+
+EntryKind KindOfEntry(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) == 0) return KindOfMode(status.st_mode);
+  return errno == ENOENT ? EntryKind::kNothing : EntryKind::kUnknown;
+}
+
+const char* KindName(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kNothing:
+      return "nothing";
+    case EntryKind::kRegularFile:
+      return "a regular file";
+    case EntryKind::kFolder:
+      return "a folder";
+    case EntryKind::kFifo:
+      return "a FIFO";
+    case EntryKind::kSocket:
+      return "a socket";
+    case EntryKind::kSymlink:
+      return "a symlink";
+    case EntryKind::kCharacterDevice:
+      return "a character device node";
+    case EntryKind::kBlockDevice:
+      return "a block device node";
+    case EntryKind::kOther:
+      return "a file of another kind";
+    case EntryKind::kUnknown:
+      break;
+  }
+  return "something that cannot be looked at";
+}
 
 FileIdentity IdentityOf(const std::string& path) {
   struct stat status {};
@@ -41,7 +80,7 @@ bool ResolveWriteTarget(const std::string& path, WriteTarget* target, std::strin
   struct stat link {};
   if (lstat(path.c_str(), &link) != 0) {
     if (errno == ENOENT) {
-      *target = {path, false};
+      *target = {path};
       return true;
     }
     *detail = std::string("cannot be looked at: ") + std::strerror(errno);
@@ -53,7 +92,7 @@ bool ResolveWriteTarget(const std::string& path, WriteTarget* target, std::strin
       *detail = "is " + kind + kRefused;
       return false;
     }
-    *target = {path, true};
+    *target = {path};
     return true;
   }
   struct stat named {};
@@ -75,7 +114,7 @@ bool ResolveWriteTarget(const std::string& path, WriteTarget* target, std::strin
     *detail = std::string("is a symlink that cannot be followed: ") + std::strerror(errno);
     return false;
   }
-  *target = {resolved.get(), true};
+  *target = {resolved.get()};
   return true;
 }
 

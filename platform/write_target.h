@@ -1,7 +1,7 @@
 // Where the data tool may put a new file, as the system sees it: a target path is written
 // only where nothing stands yet or a regular file does (a symlink is followed to the regular
-// file it names), and files are told apart by device and inode, whatever path names them.
-// The record file writer and the tool's text writes both ask here first.
+// file it names), files are told apart by device and inode, whatever path names them, and
+// what stands at a path is named by its kind. Both writers of the data tool ask here first.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +24,28 @@ inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
 FileIdentity IdentityOf(const std::string& path);
 
 struct WriteTarget {
-  std::string path;     // where the new file goes: `path` itself, or the file its symlink names
-  bool exists = false;  // a regular file stands there now
+  std::string path;  // where the new file goes: `path` itself, or the file its symlink names
 };
+
+// What stands at a path itself, a symlink not followed.
+enum class EntryKind {
+  kNothing,
+  kRegularFile,
+  kFolder,
+  kFifo,
+  kSocket,
+  kSymlink,
+  kCharacterDevice,
+  kBlockDevice,
+  kOther,    // a kind of file this system has no name for
+  kUnknown,  // it cannot be looked at
+};
+
+// The kind of what stands at `path` (lstat).
+EntryKind KindOfEntry(const std::string& path);
+// The kind's name in messages: "a regular file", "nothing", "a folder", "a FIFO", "a socket",
+// "a symlink", "a character device node", ...
+const char* KindName(EntryKind kind);
 
 // Checks `path` as the place of a new file. True with `target` when nothing stands there or a
 // regular file does, directly or at the end of symlinks. False, with `detail` saying what

@@ -11,6 +11,14 @@ cd "$folder" || exit 1
 touch -- '#_930329.OPT' issue.txt issue.csv -odd
 mkdir data
 
+# The completion asks the tool for its commands and their argument forms.
+build_dir=${VELT_BUILD_DIR:-$source_dir/build}
+if [[ ! -x $build_dir/forecast-data ]]; then
+  echo "FAIL no tool at $build_dir/forecast-data"
+  exit 1
+fi
+PATH="$build_dir:$PATH"
+
 # shellcheck source=/dev/null
 source "$source_dir/tools/forecast-data.bash-completion"
 failures=0
@@ -34,13 +42,24 @@ expect() {
   fi
 }
 
-expect "forecast-data " "accuracy check dump export-csv history import-csv load report sample stats"
+expect "forecast-data " "accuracy check dump export-csv help history import-csv load report sample stats version"
+expect "forecast-data help " "accuracy check dump export-csv history import-csv load report sample stats"
+expect "forecast-data help im" "import-csv"
+expect "forecast-data help load " ""
+expect "forecast-data import-csv --" "--delimiter --help --quiet"
+expect "forecast-data import-csv --delimiter " ""
+expect "forecast-data import-csv --delimiter ; i" "issue.csv issue.txt"
+expect "forecast-data load --quiet i" "issue.csv issue.txt"
+expect "forecast-data report #_930329.OPT " ""
+expect "forecast-data report #_930329.OPT ABC " ""
+expect "forecast-data dump #_930329.OPT i" "issue.csv issue.txt"
+expect "forecast-data dump #_930329.OPT issue.txt " ""
 expect "forecast-data hi" "history"
 expect "forecast-data a" "accuracy"
 expect "forecast-data --" "--help --version"
 expect "forecast-data history -" "--ascii --help"
 expect "forecast-data accuracy --" "--csv --help"
-expect "forecast-data sample --" "--help --seed --tickers --weeks"
+expect "forecast-data sample --" "--help --quiet --seed --tickers --weeks"
 expect "forecast-data sample --weeks " ""
 expect "forecast-data load " "#_930329.OPT -odd data issue.csv issue.txt"
 expect "forecast-data load issue.txt #" "#_930329.OPT"
@@ -52,6 +71,13 @@ expect "forecast-data import-csv issue.c" "issue.csv"
 expect "forecast-data sample --tickers 5 i" "issue.csv issue.txt"
 expect "forecast-data stats -- -" "-odd"  # after "--" a word is a file
 expect "forecast-data nosuch " ""
+
+# Every option of every command in the tool's table is offered after "--".
+while read -r usage_line; do
+  command=$(awk '{print $2}' <<<"$usage_line")
+  wanted=$( (grep -o -- '--[a-z-]*' <<<"$usage_line"; echo --help) | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
+  expect "forecast-data $command --" "$wanted"
+done < <(forecast-data --help | sed -n 's/^  \(forecast-data [a-z-]*.*\)/\1/p')
 
 # The install puts it under share/bash-completion/completions as forecast-data.
 if [[ -n ${VELT_BUILD_DIR:-} && -f ${VELT_BUILD_DIR}/cmake_install.cmake ]]; then

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "platform/input_file.h"
+#include "platform/temporary_cleanup.h"
 #include "platform/write_target.h"
 #include "tools/frame/data_tool.h"
 
 int main(int argc, char** argv) {
   velt::TreatFileSizeLimitAsWriteError();
+  velt::RemoveTemporariesOnEndSignals();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const velt::tool::ProgressSettings progress = velt::tool::ProgressSettingsFor(
       velt::StandardErrorIsTerminal(), std::getenv("FORECAST_DATA_PROGRESS_DELAY_MS"));

@@ -72,6 +72,23 @@ TEST_F(CsvCommandTest, ImportTakesLfQuotesABomAndAnyRowOrder) {
   EXPECT_EQ(dump.substr(97, 96), kSampleAbcRecord);
 }
 
+// A ticker typed in lower case is upper-cased as the viewer's prompt does; blanks around it
+// stay an error.
+TEST_F(CsvCommandTest, ImportUpperCasesALowerCaseTicker) {
+  Write(csv_, std::string(kHeader) +
+                  "abc,930326,12345,12,-15,60,0,0,0,6,-6,10,0,0,0,50,51,49.5,"
+                  "49.75\r\nxY,930326,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1\r\n");
+  const ToolRun imported = Tool({"import-csv", csv_, data_});
+  ASSERT_EQ(imported.code, kExitOk) << imported.err;
+  const std::string dump = Tool({"dump", data_}).out;
+  EXPECT_EQ(dump.substr(0, 96), kSampleAbcRecord);
+  EXPECT_EQ(dump.substr(97, 12), "XY    930326");
+  Write(csv_, std::string(kHeader) + "abc ,930326,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1\r\n");
+  const ToolRun blanks = Tool({"import-csv", csv_, data_});
+  EXPECT_EQ(blanks.code, kExitFailure);
+  EXPECT_NE(blanks.err.find("has blanks around it"), std::string::npos) << blanks.err;
+}
+
 TEST_F(CsvCommandTest, EachRejectionNamesItsRowAndColumnAndWritesNothing) {
   // One bad value per case, on row 3 (the header is row 1, the worked example row 2).
   auto row = [](size_t column, const std::string& value) {
@@ -102,7 +119,9 @@ TEST_F(CsvCommandTest, EachRejectionNamesItsRowAndColumnAndWritesNothing) {
        "row 3, column 12 (change3): change3 \"0.1\" is not a whole number of 32nds"},
       {row(1, "ABCDEFG"),
        "row 3, column 1 (ticker): ticker \"ABCDEFG\" is longer than 6 characters"},
-      {row(1, "Abc"), "row 3, column 1 (ticker): ticker \"Abc\" is not upper case"},
+      {row(1, " Abc"),
+       "row 3, column 1 (ticker): ticker \" Abc\" has blanks around it (they are "
+       "not taken off)"},
       {row(2, "93319"), "row 3, column 2 (date): date \"93319\" is not six digits"},
       {row(2, "9303AB"), "row 3, column 2 (date): date \"9303AB\" is not six digits"},
       {row(5, "twelve"), "row 3, column 5 (percent2): percent2 \"twelve\" is not a whole number"},
@@ -132,7 +151,7 @@ TEST_F(CsvCommandTest, EachRejectionNamesItsRowAndColumnAndWritesNothing) {
 }
 
 TEST_F(CsvCommandTest, EveryBadRowIsNamedInOneRun) {
-  Write(csv_, std::string(kHeader) + "abc,930326,1,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1\r\n" + kAbcRow +
+  Write(csv_, std::string(kHeader) + "A C,930326,1,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1\r\n" + kAbcRow +
                   "XYZ,930326,1,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,0.3\r\n");
   const ToolRun run = Tool({"import-csv", csv_, data_});
   EXPECT_EQ(run.code, kExitFailure);
@@ -156,15 +175,18 @@ TEST_F(CsvCommandTest, ARowFarTooLongIsNamedAndThenSkipped) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Write(csv_, std::string(kHeader) + kAbcRow + c.long_row + "abc" + xyz.substr(3));
+    Write(csv_, std::string(kHeader) + kAbcRow + c.long_row + "A C" + xyz.substr(3));
     const ToolRun run = Tool({"import-csv", csv_, data_});
     EXPECT_EQ(run.code, kExitFailure);
     const std::string prefix = "forecast-data import-csv: " + csv_ + ": ";
-    EXPECT_EQ(run.err, prefix +
-                           "row 3: more than 4096 bytes; a row of values is far shorter (the rest "
-                           "of the row is skipped)\n" +
-                           prefix + "row 4, column 1 (ticker): ticker \"abc\" is not upper case\n" +
-                           "forecast-data import-csv: " + data_ + " not written\n");
+    EXPECT_EQ(
+        run.err,
+        prefix +
+            "row 3: more than 4096 bytes; a row of values is far shorter (the rest "
+            "of the row is skipped)\n" +
+            prefix +
+            "row 4, column 1 (ticker): ticker \"A C\" holds a blank between its characters\n" +
+            "forecast-data import-csv: " + data_ + " not written\n");
     EXPECT_FALSE(std::filesystem::exists(data_));
   }
 }

@@ -6,6 +6,7 @@
 #include "platform/record_file.h"
 #include "platform/record_file_writer.h"
 #include "tools/commands/commands.h"
+#include "tools/formats/file_kind.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/input_paths.h"
 #include "tools/output/message_text.h"
@@ -75,25 +76,32 @@ int RunLoad(const CommandCall& call) {
   }
   // Bad lines are counted (only the first ones held) and the good ones still written after
   // the first bad one, so that every later duplicate key is found too.
-  ProblemReport problems;
+  // A CSV given to load has every line wrong: a few are named, then the command it was for.
+  constexpr size_t kCsvLinesNamed = 3;
+  ProblemReport problems_of_text;
+  ProblemReport problems_of_csv(kCsvLinesNamed);
+  ProblemReport* problems = nullptr;
   ProgressLine progress(err, "load", !quiet);
   long records = 0;
   std::string_view line;
   while (reader.Next(&line)) {
     progress.Count(reader.LineNumber());
+    if (problems == nullptr) {
+      problems = LooksLikeCsvLine(line) ? &problems_of_csv : &problems_of_text;
+    }
     if (reader.LineTooLong()) {
-      problems.Add({reader.LineNumber(), 0, TooLongLineProblem(), {}});
+      problems->Add({reader.LineNumber(), 0, TooLongLineProblem(), {}});
       continue;
     }
     if (std::string problem = RecordLineProblem(line); !problem.empty()) {
-      problems.Add({reader.LineNumber(), 0, std::move(problem), {}});
+      problems->Add({reader.LineNumber(), 0, std::move(problem), {}});
       continue;
     }
     const RecordFileResult added = writer.Add(line, &error);
     if (added == RecordFileResult::kOk) {
       ++records;
     } else if (added == RecordFileResult::kBadRecord) {  // the length is right: a duplicate
-      problems.Add({reader.LineNumber(), 0, {}, std::string(line.substr(0, kTickerKeyLength))});
+      problems->Add({reader.LineNumber(), 0, {}, std::string(line.substr(0, kTickerKeyLength))});
     } else {
       call.Error() << data_path << ": " << error << '\n';
       return kExitFailure;
@@ -103,22 +111,27 @@ int RunLoad(const CommandCall& call) {
     call.Error() << reader.Error() << '\n';
     return kExitFailure;
   }
-  if (reader.LineNumber() == 0) problems.Add({0, 0, "no records: the text is empty", {}});
+  if (problems == nullptr) problems = &problems_of_text;
+  if (reader.LineNumber() == 0) problems->Add({0, 0, "no records: the text is empty", {}});
   progress.Clear();
-  if (!problems.Empty()) {
+  if (!problems->Empty()) {
     writer.Abandon();
-    std::map<std::string, int64_t, std::less<>> first_lines = problems.DuplicateKeys();
+    std::map<std::string, int64_t, std::less<>> first_lines = problems->DuplicateKeys();
     // Standard input is not opened again, even when it is a regular file.
     if (reader.IsRegularFile() && !IsStandardStream(text_path)) {
       FindFirstLines(text_path, &first_lines);
     }
-    problems.NameDuplicates(first_lines, [](const std::string& key, int64_t first) {
+    problems->NameDuplicates(first_lines, [](const std::string& key, int64_t first) {
       return "duplicate key \"" + key + "\" (first on line " +
              (first > 0 ? std::to_string(first) : std::string("?")) + ")";
     });
-    problems.Write(err, call.Prefix() + InputName(text_path), [](const InputProblem& problem) {
+    problems->Write(err, call.Prefix() + InputName(text_path), [](const InputProblem& problem) {
       return "line " + std::to_string(problem.line);
     });
+    if (problems == &problems_of_csv) {
+      call.Error() << InputName(text_path)
+                   << " looks like a CSV: make a data file of it with forecast-data import-csv\n";
+    }
     call.Error() << data_path << " not written\n";
     return kExitFailure;
   }

@@ -11,6 +11,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
+#include "tools/compute/sample_issue.h"
 #include "tools/frame/data_tool.h"
 #include "tools/frame/exit_codes.h"
 
@@ -102,6 +103,28 @@ TEST_F(LoadTest, RejectsBadLinesByNumberAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(data_));
     EXPECT_EQ(Listing(folder_.Path()), std::set<std::string>{"issue.txt"});
   }
+}
+
+// A CSV given to load: three lines named, the rest counted, and the command it was meant for.
+TEST_F(LoadTest, ACsvIsNamedAsOneAfterItsFirstLines) {
+  std::string csv = "ticker,date,volume_hundreds\n";
+  for (int i = 0; i < 5; ++i) csv += "ABC,93032" + std::to_string(i) + ",1\n";
+  Write(text_, csv);
+  const ToolRun run = Tool({"load", text_, data_});
+  EXPECT_EQ(run.code, kExitFailure);
+  const std::string prefix = "forecast-data load: " + text_;
+  EXPECT_EQ(run.err, prefix + ": line 1: 27 bytes; a record has 96\n" + prefix +
+                         ": line 2: 12 bytes; a record has 96\n" + prefix +
+                         ": line 3: 12 bytes; a record has 96\n" + prefix +
+                         ": 3 more problems not named (the first 3 are)\n" + prefix +
+                         " looks like a CSV: make a data file of it with forecast-data import-csv\n"
+                         "forecast-data load: " +
+                         data_ + " not written\n");
+  // A text whose first line is a record is named line by line as before.
+  Write(text_, std::string(kSampleAbcRecord) + "\n" + csv);
+  const ToolRun text = Tool({"load", text_, data_});
+  EXPECT_EQ(text.err.find("looks like a CSV"), std::string::npos) << text.err;
+  EXPECT_NE(text.err.find("line 7: 12 bytes"), std::string::npos) << text.err;
 }
 
 TEST_F(LoadTest, AFailedLoadLeavesTheOldFileByteForByte) {
@@ -202,7 +225,7 @@ TEST_F(LoadTest, DumpOfAFileThatIsNotADataFileFails) {
   Write(data_, "plain text\n");
   const ToolRun run = Tool({"dump", data_});
   EXPECT_EQ(run.code, kExitFailure);
-  EXPECT_NE(run.err.find("not a record manager file"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("is not a data file"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Tool({"dump", folder_ / "missing.opt"}).code, kExitFailure);
 }

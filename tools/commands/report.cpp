@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/file_alias.h"
 #include "platform/record_engine.h"
 #include "store/forecast_record.h"
 #include "store/record_manager.h"
@@ -105,16 +106,22 @@ int RunReport(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   const std::string& path = call.Operand(0);
-  // The record manager takes a file name that runs to the first blank or NUL of its key.
+  // The record manager takes a file name that runs to the first blank or NUL of its key, in
+  // at most 254 bytes; any other path is opened here and handed over by its alias.
+  FileAlias alias;
+  std::string engine_name = path;
   if (path.empty() || path.size() >= static_cast<size_t>(ShortString::kMaxCapacity) ||
       path.find_first_of(std::string_view(" \0", 2)) != std::string::npos) {
-    call.Error() << path
-                 << ": the record manager opens only names of 1 to 254 bytes without a blank\n";
-    return kExitFailure;
+    std::string error;
+    if (!alias.Open(path, &error)) {
+      call.Error() << error << '\n';
+      return kExitFailure;
+    }
+    engine_name = alias.Name();
   }
 
   ReportSession session;
-  const Status open_status = session.Open(path);
+  const Status open_status = session.Open(engine_name);
   if (open_status != kStatusSuccess) {
     call.Error() << path << ": the Open gave status " << open_status << " ("
                  << StatusText(open_status) << ")\n";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sstream>
 
 #include "tests/support/file_bytes.h"
@@ -109,6 +111,22 @@ TEST_F(ReportCommandTest, SeveralTickersStandOnPagesOfTheirOwn) {
   EXPECT_EQ(one_missing.out, abc + "\f\n SYMBOL: QQQ" + kNotFoundTail + "\f\n" + def);
 }
 
+// A path is a path: one with blanks, or longer than the record manager's names, opens too.
+TEST_F(ReportCommandTest, AnyPathOpensAsThePlainOneDoes) {
+  const std::string abc = Tool({"report", data_, "ABC"}).out;
+  ASSERT_NE(abc, "");
+  std::filesystem::path deep = folder_.Path() / "my issues";
+  while (deep.string().size() < 260) deep /= "a folder name";
+  std::filesystem::create_directories(deep);
+  for (const std::string& path : {folder_ / "my issue.OPT", (deep / "issue.OPT").string()}) {
+    std::filesystem::copy_file(data_, path);
+    const ToolRun run = Tool({"report", path, "ABC"});
+    EXPECT_EQ(run.code, kExitOk) << run.err;
+    EXPECT_EQ(run.out, abc);
+    EXPECT_EQ(Tool({"history", path, "ABC"}).code, kExitOk);
+  }
+}
+
 TEST_F(ReportCommandTest, FileFailuresAndUsageErrors) {
   const ToolRun missing = Tool({"report", folder_ / "none.OPT", "ABC"});
   EXPECT_EQ(missing.code, kExitFailure);
@@ -120,7 +138,8 @@ TEST_F(ReportCommandTest, FileFailuresAndUsageErrors) {
   EXPECT_NE(not_a_file.err.find("status 30"), std::string::npos) << not_a_file.err;
   const ToolRun blank = Tool({"report", folder_ / "a b.OPT", "ABC"});
   EXPECT_EQ(blank.code, kExitFailure);
-  EXPECT_NE(blank.err.find("without a blank"), std::string::npos) << blank.err;
+  EXPECT_EQ(blank.err, "forecast-data report: cannot open " + (folder_ / "a b.OPT") +
+                           ": No such file or directory\n");
 
   EXPECT_EQ(Tool({"report", data_}).code, kExitUsage);
   EXPECT_EQ(Tool({"report"}).code, kExitUsage);

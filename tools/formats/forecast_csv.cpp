@@ -128,10 +128,8 @@ bool EncodeTicker(std::string_view text, std::string* record,
   std::string problem;
   bool visible = text.find_first_not_of(' ') != std::string_view::npos;
   bool printable = true;
-  bool upper = true;
   for (const char c : text) {
     if (c < ' ' || c > '~') printable = false;
-    if (c >= 'a' && c <= 'z') upper = false;
   }
   if (!visible) {
     problem = "ticker is empty";
@@ -143,14 +141,13 @@ bool EncodeTicker(std::string_view text, std::string* record,
     problem = "ticker " + Quoted(text) + " is longer than 6 characters";
   } else if (!printable) {
     problem = "ticker " + Quoted(text) + " holds a character other than printable ASCII";
-  } else if (!upper) {
-    problem = "ticker " + Quoted(text) + " is not upper case";
   }
   if (!problem.empty()) {
     problems->push_back({1, problem});
     return false;
   }
-  record->replace(0, text.size(), text);
+  // Typed in lower case, as a spreadsheet user may: upper-cased as the viewer's prompt does.
+  record->replace(0, text.size(), UpperCaseText(ShortString(text)).View());
   return true;
 }
 
@@ -268,6 +265,10 @@ bool CsvValuesFromRecord(std::string_view record, std::vector<std::string>* valu
   std::vector<CsvValueProblem> ticker_problems;
   if (!EncodeTicker(ticker, &scratch, &ticker_problems)) {
     problems->push_back("TickerField " + Quoted(ticker_field) + ": " + ticker_problems[0].message);
+  } else if (scratch.compare(0, ticker.size(), ticker) != 0) {
+    // An import upper-cases the ticker, so a lower-case one would not come back the same.
+    problems->push_back("TickerField " + Quoted(ticker_field) + ": ticker " + Quoted(ticker) +
+                        " is not upper case");
   }
   values->push_back(ticker);
   for (size_t i = 0; i < kForecastNumericFields.size(); ++i) {

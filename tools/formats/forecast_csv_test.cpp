@@ -79,7 +79,7 @@ TEST(ForecastCsv, EachBadValueIsNamedByItsColumn) {
   };
   const std::vector<Case> kCases = {
       {1, "ABCDEFG", "longer than 6"},
-      {1, "abc", "not upper case"},
+      {1, "abc def", "blank between"},
       {1, "", "ticker is empty"},
       {1, "   ", "ticker is empty"},
       {1, "A\tB", "printable ASCII"},
@@ -115,7 +115,7 @@ TEST(ForecastCsv, EachBadValueIsNamedByItsColumn) {
 }
 
 TEST(ForecastCsv, EveryBadValueOfARowIsNamed) {
-  std::vector<std::string> values = With(1, "abc");
+  std::vector<std::string> values = With(1, "A B");
   values[3] = "x";
   values[18] = "0.1";
   std::string record;

@@ -5,7 +5,7 @@ namespace velt::tool {
 
 void ProblemReport::Add(InputProblem problem) {
   ++total_;
-  if (named_.size() < kProblemsNamed) named_.push_back(std::move(problem));
+  if (named_.size() < named_at_most_) named_.push_back(std::move(problem));
 }
 
 std::map<std::string, int64_t, std::less<>> ProblemReport::DuplicateKeys() const {
@@ -37,7 +37,8 @@ void ProblemReport::Write(std::ostream& err, std::string_view prefix,
   if (total_ > static_cast<int64_t>(named_.size())) {
     const int64_t more = total_ - static_cast<int64_t>(named_.size());
     err << prefix << ": " << more << (more == 1 ? " more problem" : " more problems")
-        << " not named (the first " << kProblemsNamed << " are)\n";
+        << " not named (the first " << named_at_most_
+        << (named_at_most_ == 1 ? " is)\n" : " are)\n");
   }
 }
 

@@ -24,7 +24,9 @@ struct InputProblem {
 
 class ProblemReport {
  public:
-  // Counts one problem, and holds it while fewer than kProblemsNamed are held.
+  // Names the first `named_at_most` problems (kProblemsNamed unless told fewer).
+  explicit ProblemReport(size_t named_at_most = kProblemsNamed) : named_at_most_(named_at_most) {}
+  // Counts one problem, and holds it while fewer than the named number are held.
   void Add(InputProblem problem);
   bool Empty() const { return total_ == 0; }
   int64_t Total() const { return total_; }
@@ -43,6 +45,7 @@ class ProblemReport {
  private:
   std::vector<InputProblem> named_;
   int64_t total_ = 0;
+  size_t named_at_most_;
 };
 
 }  // namespace velt::tool

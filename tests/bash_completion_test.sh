@@ -42,8 +42,8 @@ expect() {
   fi
 }
 
-expect "forecast-data " "accuracy check dump export-csv help history import-csv load report sample stats version"
-expect "forecast-data help " "accuracy check dump export-csv history import-csv load report sample stats"
+expect "forecast-data " "accuracy check dump export-csv help history import-csv load report sample stats version web"
+expect "forecast-data help " "accuracy check dump export-csv history import-csv load report sample stats web"
 expect "forecast-data help im" "import-csv"
 expect "forecast-data help load " ""
 expect "forecast-data import-csv --" "--delimiter --help --quiet"
@@ -71,6 +71,12 @@ expect "forecast-data import-csv issue.c" "issue.csv"
 expect "forecast-data sample --tickers 5 i" "issue.csv issue.txt"
 expect "forecast-data stats -- -" "-odd"  # after "--" a word is a file
 expect "forecast-data nosuch " ""
+expect "forecast-data w" "web"
+expect "forecast-data web #" "#_930329.OPT"
+expect "forecast-data web #_930329.OPT " "data"  # a FOLDER: folders only
+expect "forecast-data web #_930329.OPT d" "data"
+expect "forecast-data web --quiet #_930329.OPT i" ""
+expect "forecast-data web #_930329.OPT data " ""
 
 # Every option of every command in the tool's table is offered after "--".
 while read -r usage_line; do

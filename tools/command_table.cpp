@@ -8,8 +8,9 @@ namespace velt::tool {
 namespace {
 
 constexpr const CommandSpec* kTable[] = {
-    &kLoadCommand,      &kDumpCommand,      &kCheckCommand, &kSampleCommand,  &kReportCommand,
-    &kImportCsvCommand, &kExportCsvCommand, &kStatsCommand, &kHistoryCommand, &kAccuracyCommand,
+    &kLoadCommand,    &kDumpCommand,      &kCheckCommand,     &kSampleCommand,
+    &kReportCommand,  &kImportCsvCommand, &kExportCsvCommand, &kStatsCommand,
+    &kHistoryCommand, &kAccuracyCommand,  &kWebCommand,
 };
 
 }  // namespace

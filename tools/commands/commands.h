@@ -16,5 +16,6 @@ extern const CommandSpec kExportCsvCommand;  // export_csv.cpp
 extern const CommandSpec kStatsCommand;      // stats.cpp
 extern const CommandSpec kHistoryCommand;    // history.cpp
 extern const CommandSpec kAccuracyCommand;   // accuracy.cpp
+extern const CommandSpec kWebCommand;        // web.cpp
 
 }  // namespace velt::tool

@@ -100,6 +100,16 @@ std::string ShownText(std::string_view bytes) {
   return text;
 }
 
+std::string ShownTicker(std::string_view ticker) {
+  const size_t end = ticker.find_last_not_of(' ');
+  ticker = end == std::string_view::npos ? std::string_view() : ticker.substr(0, end + 1);
+  // 00h, 20h and FFh show as blanks.
+  if (ticker.find_first_not_of(std::string_view(" \0\xff", 3)) == std::string_view::npos) {
+    return "(blank)";
+  }
+  return ShownText(ticker);
+}
+
 void AppendHtmlText(std::string& out, std::string_view text) { Append(out, text, false); }
 
 void AppendHtmlAttribute(std::string& out, std::string_view text) { Append(out, text, true); }

@@ -14,6 +14,11 @@ namespace velt::tool {
 // blank for 00h, the IBM glyphs for 01h to 1Fh, a house for 7Fh, a no-break space for FFh).
 std::string ShownText(std::string_view bytes);
 
+// A ticker field (its 6 bytes) as a page names it: its shown text without the trailing
+// blanks, or "(blank)" when nothing visible is left (an all-blank ticker, or one of NULs and
+// no-break spaces), so that a link to it always has a name.
+std::string ShownTicker(std::string_view ticker);
+
 // Appends `text` as element text (also the text of <title> and <pre>): "&", "<" and ">" as
 // character references. Each byte of a sequence that is not UTF-8 (overlong, a surrogate,
 // beyond U+10FFFF, cut short, a stray byte) becomes U+FFFD, and so does a code point that may

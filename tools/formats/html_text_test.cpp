@@ -36,6 +36,22 @@ TEST(ShownText, EachByteItsGlyph) {
   for (const auto& [bytes, shown] : kCases) EXPECT_EQ(ShownText(bytes), shown);
 }
 
+TEST(ShownTicker, TrailingBlanksGoAndABlankTickerHasAName) {
+  const std::pair<std::string_view, const char*> kCases[] = {
+      {"ABC   ", "ABC"},
+      {" AB   ", " AB"},
+      {"A B   ", "A B"},
+      {"<b>   ", "<b>"},  // escaped where it is written, not here
+      {"AB\x01   ", "AB\u263a"},
+      {"      ", "(blank)"},
+      {"", "(blank)"},
+      {std::string_view("\0\0\0   ", 6), "(blank)"},
+      {"\xff\xff    ", "(blank)"},
+      {std::string_view("\0A    ", 6), " A"},
+  };
+  for (const auto& [ticker, shown] : kCases) EXPECT_EQ(ShownTicker(ticker), shown);
+}
+
 TEST(HtmlText, HostileTextsForElementsAndAttributes) {
   struct Case {
     std::string_view text;

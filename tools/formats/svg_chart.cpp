@@ -14,7 +14,7 @@ namespace {
 
 // The drawing's frame, in the units of its viewBox.
 constexpr double kWidth = 720;
-constexpr double kHeight = 300;
+constexpr double kHeight = 300;  // the plot, the dates, two rows of the legend
 constexpr double kLeft = 72;
 constexpr double kRight = 700;
 constexpr double kTop = 16;
@@ -159,16 +159,17 @@ void AppendChartFigure(std::string& out, const std::vector<WebChartWeek>& weeks,
        {"t2", "Target, 2 to 6 weeks"},
        {"t3", "Target, 3 to 9 weeks"}}};
   for (size_t i = 0; i < legend.size(); ++i) {
-    const double x = kLeft + static_cast<double>(i) * 160;
-    const double y = kBottom + 56;
+    // Two columns of two.
+    const double x = kLeft + static_cast<double>(i % 2) * 300;
+    const double y = kBottom + 48 + static_cast<double>(i / 2) * 24;
     out += "<polyline class=\"";
     out += legend[i].first;
     out += "\" points=\"";
     AppendPoint(out, x, y - 4);
     out += ' ';
-    AppendPoint(out, x + 28, y - 4);
+    AppendPoint(out, x + 36, y - 4);
     out += "\"/>\n";
-    AppendText(out, x + 34, y, nullptr, legend[i].second);
+    AppendText(out, x + 44, y, nullptr, legend[i].second);
   }
   out += "</g>\n</svg>\n<figcaption id=\"chart-text\">";
 

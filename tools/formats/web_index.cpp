@@ -1,5 +1,5 @@
-// The index's markup. The row's cells leave out their end tags (HTML closes them), which
-// keeps the index of 6,000 tickers near half a megabyte.
+// The index's markup. The row's cells leave out their end tags (the row's end tag closes the
+// last), which keeps the index of 6,000 tickers near three quarters of a megabyte.
 #include "tools/formats/web_index.h"
 
 #include "app/forecast_report.h"
@@ -88,7 +88,7 @@ void AppendIndexRow(std::string& out, const IndexRow& row) {
     cell(row.figures[FigureTarget(k)]);
   }
   cell(row.rank);
-  out += '\n';
+  out += "</tr>\n";
 }
 
 void AppendIndexTail(std::string& out) {

@@ -68,7 +68,7 @@ void AppendTickerPageHead(std::string& out, std::string_view ticker, std::string
   out += "</header>\n<main>\n<h1 class=\"ticker\">";
   AppendHtmlText(out, ticker);
   out +=
-      "</h1>\n<section aria-labelledby=\"report-heading\">\n<h2 id=\"report-heading\">The "
+      "</h1>\n<section>\n<h2 id=\"report-heading\">The "
       "report, as the viewer shows it</h2>\n";
   if (shown == ReportShown::kNothing) {
     out += "<p>";
@@ -84,8 +84,7 @@ void AppendTickerPageHead(std::string& out, std::string_view ticker, std::string
     out += "</pre>\n</div>\n";
   }
   out +=
-      "</section>\n<section aria-labelledby=\"records-heading\">\n<h2 "
-      "id=\"records-heading\">Every record, oldest first</h2>\n"
+      "</section>\n<section>\n<h2 id=\"records-heading\">Every record, oldest first</h2>\n"
       "<div class=\"scroll\" role=\"region\" aria-labelledby=\"records-caption\" "
       "tabindex=\"0\">\n<table id=\"records\">\n<caption id=\"records-caption\">";
   AppendHtmlText(out, std::string(ticker) +
@@ -107,7 +106,7 @@ void AppendRecordRow(std::string& out, std::string_view date, const FigureTexts&
     out += "<td>";
     AppendHtmlText(out, figure);
   }
-  out += '\n';
+  out += "</tr>\n";
 }
 
 void AppendRecordsEnd(std::string& out, int64_t records, std::string_view first_date,
@@ -118,8 +117,8 @@ void AppendRecordsEnd(std::string& out, int64_t records, std::string_view first_
   if (records != 1) text += " to " + std::string(last_date);
   AppendHtmlText(out, text);
   out +=
-      "</p>\n</section>\n<section aria-labelledby=\"chart-heading\">\n<h2 "
-      "id=\"chart-heading\">The last price and the targets, week by week</h2>\n";
+      "</p>\n</section>\n<section>\n<h2 id=\"chart-heading\">The last price and the targets, "
+      "week by week</h2>\n";
 }
 
 void AppendTickerPageEnd(std::string& out, const TickerLink& previous, const TickerLink& next) {

@@ -9,7 +9,7 @@ MAKEFLAGS += --no-print-directory
 CONFIGURE = cmake --log-level=WARNING -S .
 PROGRAMS = veltrocaster forecast-data
 
-.PHONY: all build test test-sanitize browser-deps fuzz fuzz-run run bench install package clean
+.PHONY: all build test test-sanitize browser-deps screenshots fuzz fuzz-run run bench install package clean
 
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
@@ -48,6 +48,11 @@ browser-deps:
 	@[ $(BROWSER_DIR)/node_modules/.package-lock.json -nt $(BROWSER_DIR)/package-lock.json ] || \
 	  npm ci --prefix $(BROWSER_DIR) --no-audit --no-fund --loglevel=error >/dev/null || \
 	  echo "the npm packages of $(BROWSER_DIR) cannot be installed: the browser tests will be skipped"
+
+# The README's pictures of the web edition (docs/web-index.png, docs/web-abc.png), taken of
+# the sample issue's site in chromium.
+screenshots: build browser-deps
+	VELT_BUILD_DIR=$(BUILD_DIR) node $(BROWSER_DIR)/screenshots.mjs
 
 # The libFuzzer targets (clang), and a bounded run of each on its committed seed corpus.
 fuzz:

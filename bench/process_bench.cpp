@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kScreenTimeoutMs = 20000;
-constexpr int kQuietMs = 100;  // no more output for this long: the program waits for a key
+constexpr int kQuietMs = 100;      // no more output for this long: the program waits for a key
 constexpr int kWebTickers = 6000;  // the web edition's issue: 6,000 tickers of 10 weeks
 constexpr int kWebWeeks = 10;
 
@@ -350,10 +350,10 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
                                          scratch + "/site", false, config.go_between),
             config.process_repetitions);
     if (!sets.empty()) {
-      Process(benchmark::RegisterBenchmark("web/largest", RunWeb, tool,
-                                           sets.back()->set.sqlite_path, scratch + "/largest-site",
-                                           true, config.go_between),
-              1);
+      Process(
+          benchmark::RegisterBenchmark("web/largest", RunWeb, tool, sets.back()->set.sqlite_path,
+                                       scratch + "/largest-site", true, config.go_between),
+          1);
     }
   } else {
     results->SetNote("web/new", "no data set of 6,000 tickers: " + error);

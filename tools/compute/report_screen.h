@@ -4,6 +4,8 @@
 // Unicode, trailing blanks removed). The report command and the web edition both draw here.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/exit_hooks.h"
@@ -20,7 +22,7 @@ inline constexpr int kReportRows = 24;
 
 class ReportScreen {
  public:
-  ReportScreen() : console_(screen_, display_, end_) {}
+  ReportScreen();
   ReportScreen(const ReportScreen&) = delete;
   ReportScreen& operator=(const ReportScreen&) = delete;
 
@@ -31,13 +33,20 @@ class ReportScreen {
   std::string NotFound(const ShortString& typed);
 
  private:
+  // The screen's rows `first` to `last` as UTF-8 text (as PictureText gives them), each ended
+  // by "\n".
+  std::string Rows(int first, int last) const;
+
+  // Each cell value's glyph as UTF-8: up to 3 bytes and their count.
+  struct Glyph {
+    std::array<char, 3> bytes;
+    uint8_t length;
+  };
+  std::array<Glyph, 256> glyphs_{};
   TextScreen screen_;
   VirtualDisplay display_;
   ExitHooks end_;  // a console end cannot happen on the virtual display; if it did, it ends here
   ConsoleWriter console_;
 };
-
-// The screen's rows `first` to `last` as UTF-8 text, each ended by "\n".
-std::string ScreenRows(const TextScreen& screen, int first, int last);
 
 }  // namespace velt::tool

@@ -1,6 +1,7 @@
 // Code page 437 glyphs, a strict UTF-8 reading and the references of HTML's special characters.
 #include "tools/formats/html_text.h"
 
+#include <array>
 #include <cstdint>
 
 #include "platform/cp437.h"
@@ -58,9 +59,27 @@ bool AllowedInDocument(char32_t c) {
   return true;
 }
 
+// Which bytes stand for themselves in element text (1) and in an attribute value (2):
+// printable ASCII but the characters that are escaped, and tab and line feed.
+constexpr std::array<uint8_t, 256> kPlainBytes = [] {
+  std::array<uint8_t, 256> plain{};
+  for (int byte = 0x20; byte < 0x7f; ++byte) plain[static_cast<size_t>(byte)] = 1 | 2;
+  plain['\t'] = plain['\n'] = 1 | 2;
+  plain['&'] = plain['<'] = plain['>'] = 0;
+  plain['"'] = plain['\''] = 1;
+  return plain;
+}();
+
 void Append(std::string& out, std::string_view text, bool attribute) {
   out.reserve(out.size() + text.size());
   for (size_t at = 0; at < text.size();) {
+    // A run of plain bytes at once: most of every page.
+    const uint8_t place = attribute ? 2 : 1;
+    size_t end = at;
+    while (end < text.size() && (kPlainBytes[static_cast<uint8_t>(text[end])] & place) != 0) ++end;
+    out.append(text, at, end - at);
+    if (end == text.size()) break;
+    at = end;
     char32_t c = 0;
     const size_t length = DecodeUtf8(text, at, &c);
     if (length == 0 || !AllowedInDocument(c)) {
@@ -79,10 +98,10 @@ void Append(std::string& out, std::string_view text, bool attribute) {
         out += "&gt;";
         break;
       case '"':
-        out += attribute ? "&quot;" : "\"";
+        out += "&quot;";
         break;
       case '\'':
-        out += attribute ? "&#39;" : "'";
+        out += "&#39;";
         break;
       default:
         out.append(text, at, length);

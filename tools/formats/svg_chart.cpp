@@ -23,12 +23,17 @@ constexpr double kBottom = 216;
 constexpr std::array<const char*, kReportHorizons> kHorizonNames = {"1 to 3 weeks", "2 to 6 weeks",
                                                                     "3 to 9 weeks"};
 
-// A coordinate with one decimal, whatever the locale.
+// A coordinate with one decimal (rounded half away from zero), whatever the locale.
 void AppendNumber(std::string& out, double value) {
-  char buffer[32];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+  const long long tenths = std::llround(value * 10);
+  if (tenths < 0) out += '-';
+  const unsigned long long magnitude = tenths < 0 ? 0ull - static_cast<unsigned long long>(tenths)
+                                                  : static_cast<unsigned long long>(tenths);
+  char buffer[24];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 10);
   out.append(buffer, error == std::errc() ? end : buffer);
+  out += '.';
+  out += static_cast<char>('0' + magnitude % 10);
 }
 
 void AppendPoint(std::string& out, double x, double y) {

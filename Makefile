@@ -9,7 +9,7 @@ MAKEFLAGS += --no-print-directory
 CONFIGURE = cmake --log-level=WARNING -S .
 PROGRAMS = veltrocaster forecast-data
 
-.PHONY: all build test test-sanitize browser-deps screenshots fuzz fuzz-run run bench install package clean
+.PHONY: all build test test-sanitize browser-deps screenshots fuzz fuzz-run run bench install uninstall package clean
 
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
@@ -79,11 +79,26 @@ bench:
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velt_bench $(PROGRAMS)
 	$(BENCH_DIR)/bench/velt_bench $(if $(BENCH_10M),--with-10m) $(BENCH_ARGS)
 
-# Both programs (stripped), their manual pages and the shell completion under PREFIX (bin/,
-# share/...); DESTDIR is honoured.
+# Both programs (stripped), their manual pages, the shell completion, the copyright file and
+# the changelog under PREFIX (bin/, share/...); DESTDIR is honoured. What it put in place is
+# kept in $(BUILD_DIR)/installed-files.txt for make uninstall (make package rewrites CMake's own
+# install_manifest.txt with the package's paths, so that one is not used).
 PREFIX ?= /usr/local
+INSTALLED = $(BUILD_DIR)/installed-files.txt
 install: build
 	cmake --install $(BUILD_DIR) --prefix '$(PREFIX)' --strip
+	@cp $(BUILD_DIR)/install_manifest.txt '$(INSTALLED)'
+
+# Removes what the last make install from $(BUILD_DIR) put in place (give the same DESTDIR),
+# and the package's doc folder when that leaves it empty; the shared folders stay.
+uninstall:
+	@test -f '$(INSTALLED)' || { echo "make uninstall: no $(INSTALLED): nothing installed from $(BUILD_DIR)/" >&2; exit 1; }
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	  [ -z "$$file" ] || { rm -f -- "$(DESTDIR)$$file" && echo "removed $(DESTDIR)$$file"; }; \
+	done <'$(INSTALLED)'
+	@sed -n 's|\(/doc/veltrocaster\)/[^/]*$$|\1|p' '$(INSTALLED)' | sort -u | \
+	  while IFS= read -r folder; do rmdir -- "$(DESTDIR)$$folder" 2>/dev/null || true; done
+	@rm -f '$(INSTALLED)'
 
 # A Debian package of what install puts in place, under /usr: $(BUILD_DIR)/package/*.deb.
 package: build

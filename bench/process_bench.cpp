@@ -2,9 +2,9 @@
 // last byte of its first notice screen beside the minimal curses program drawing the same
 // picture, and a short run on each data set (the bytes of one echoed key and of one report
 // screen, the time from Enter to the full report). Then the data tool's load beside the sqlite3
-// shell's .import, its import-csv of the same records, and its accuracy command's pass over
-// them; and its web edition of a 6,000-ticker issue (into a new folder and over the old site,
-// with the sizes of its pages) and of the largest set (for its memory).
+// shell's .import, its import-csv of the same records, and the passes of its accuracy and top
+// commands over them; and its web edition of a 6,000-ticker issue (into a new folder and over
+// the old site, with the sizes of its pages) and of the largest set (for its memory).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -333,6 +333,12 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
     Process(benchmark::RegisterBenchmark(
                 "accuracy/tool", RunReading,
                 std::vector<std::string>{tool, "accuracy", load_set->set.sqlite_path},
+                load_set->set.folder, config.go_between),
+            config.process_repetitions);
+    // The top command's one pass: every ticker ranked, the 20 strongest kept.
+    Process(benchmark::RegisterBenchmark(
+                "top/tool", RunReading,
+                std::vector<std::string>{tool, "top", load_set->set.sqlite_path},
                 load_set->set.folder, config.go_between),
             config.process_repetitions);
   }

@@ -42,8 +42,8 @@ expect() {
   fi
 }
 
-expect "forecast-data " "accuracy check dump export-csv help history import-csv load report sample stats version web"
-expect "forecast-data help " "accuracy check dump export-csv history import-csv load report sample stats web"
+expect "forecast-data " "accuracy check dump export-csv help history import-csv load report sample stats top version web"
+expect "forecast-data help " "accuracy check dump export-csv history import-csv load report sample stats top web"
 expect "forecast-data help im" "import-csv"
 expect "forecast-data help load " ""
 expect "forecast-data import-csv --" "--delimiter --help --quiet"
@@ -70,6 +70,11 @@ expect "forecast-data accuracy --csv #_930329.OPT " ""
 expect "forecast-data import-csv issue.c" "issue.csv"
 expect "forecast-data sample --tickers 5 i" "issue.csv issue.txt"
 expect "forecast-data stats -- -" "-odd"  # after "--" a word is a file
+expect "forecast-data t" "top"
+expect "forecast-data top --min" "--min-price --min-volume"
+expect "forecast-data top --horizon " ""
+expect "forecast-data top --count 5 #" "#_930329.OPT"
+expect "forecast-data top --min-price 5 #_930329.OPT " ""
 expect "forecast-data nosuch " ""
 expect "forecast-data w" "web"
 expect "forecast-data web #" "#_930329.OPT"

@@ -120,7 +120,8 @@ void SqliteShell(const fs::path& folder, const fs::path& scratch, const std::str
   WriteAll(file, script);
   const std::string command = "cd '" + folder.string() + "' && sqlite3 '#_930329.OPT' < '" +
                               file.string() + "' >/dev/null 2>&1";
-  std::system(command.c_str());  // a killed shell is one of the cases
+  // Whatever the shell's status: a killed shell is one of the cases.
+  [[maybe_unused]] const int status = std::system(command.c_str());
   fs::remove(file);
 }
 

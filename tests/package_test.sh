@@ -1,49 +1,103 @@
 #!/usr/bin/env bash
-# The Debian package and the stripped install, built from the sources in a folder of their own
-# with the tests off: the package holds exactly the two programs (stripped), their manual
-# pages and, when the sources have one, the bash completion file, all under /usr; it declares
-# the libraries it needs; and apt-get would install it here. `cmake --install --strip` into a
-# DESTDIR puts the same files under the prefix. Skipped (77) without dpkg-deb or cpack.
+# The Debian package and the install, built from the sources in a folder of their own with
+# the tests off. The package holds exactly the two programs, their manual pages, the bash
+# completion, the copyright file and the changelog, under /usr; and it passes what Debian's
+# checker looks at that can be seen without it (package_lint.sh runs the checker itself):
+# manual pages and changelog gzipped with -9n, a copyright file that says what --version
+# says, a changelog of this version, a long description, a maintainer's real-looking address,
+# programs stripped of their tool notes and built hardened (relro, bindnow, PIE, stack
+# protector, fortified calls). It declares the libraries it needs and apt-get would install it.
+# make install into a DESTDIR puts the same files in place and make uninstall removes them.
+# Skipped (77) without dpkg-deb or cpack.
 set -euo pipefail
 SOURCE_DIR=${VELT_SOURCE_DIR:?}
 command -v dpkg-deb >/dev/null && command -v cpack >/dev/null ||
   { echo "SKIP: no dpkg-deb or cpack"; exit 77; }
+# shellcheck source=tests/package_lib.sh
+source "$SOURCE_DIR/tests/package_lib.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velt-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-build=$work/build
-cmake --log-level=WARNING -S "$SOURCE_DIR" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$work/log" 2>&1 ||
-  { cat "$work/log" >&2; fail "configure"; }
-cmake --build "$build" -j "$(nproc)" --target veltrocaster forecast-data >"$work/log" 2>&1 ||
-  { tail -40 "$work/log" >&2; fail "build"; }
-(cd "$build" && cpack -G DEB -B "$work/package") >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "cpack"; }
-debs=("$work"/package/*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package: ${debs[*]}"
-deb=${debs[0]}
+build_package "$SOURCE_DIR" "$work"
+doc=./usr/share/doc/veltrocaster
 
 # The files it must hold, and no other (folders aside).
 expected=(./usr/bin/forecast-data ./usr/bin/veltrocaster
-  ./usr/share/man/man1/forecast-data.1 ./usr/share/man/man1/veltrocaster.1)
-if find "$SOURCE_DIR" -path "$SOURCE_DIR/build*" -prune -o -type f -name '*completion*' -print |
-  grep -q .; then
-  expected+=(./usr/share/bash-completion/completions/forecast-data)
-fi
+  ./usr/share/man/man1/forecast-data.1.gz ./usr/share/man/man1/veltrocaster.1.gz
+  ./usr/share/bash-completion/completions/forecast-data "$doc/copyright" "$doc/changelog.gz")
 want=$(printf '%s\n' "${expected[@]}" | sort)
 got=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
 [ "$got" = "$want" ] || fail "the package's files differ:"$'\n'"$(diff <(echo "$want") <(echo "$got"))"
-
 mkdir "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
+root=$work/unpacked
+
+# The programs: executable, stripped, without the compilers' .comment and .note sections, and
+# hardened: read-only relocations (GNU_RELRO) bound at start (BIND_NOW), position-independent,
+# calling the stack protector's check and fortified C library calls.
 for program in forecast-data veltrocaster; do
-  file "$work/unpacked/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
-  [ -x "$work/unpacked/usr/bin/$program" ] || fail "$program is not executable"
+  binary=$root/usr/bin/$program
+  [ -x "$binary" ] || fail "$program is not executable"
+  file "$binary" | grep -q ', stripped' || fail "$program is not stripped"
+  sections=$(readelf -SW "$binary")
+  if grep -qE '\] \.(comment|note) ' <<<"$sections"; then fail "$program keeps .comment or .note"; fi
+  readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program: no relro"
+  dynamic=$(readelf -dW "$binary")
+  grep -qE 'FLAGS.*BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || fail "$program: not bound now"
+  grep -qE 'FLAGS_1.*PIE' <<<"$dynamic" || fail "$program: not position-independent"
+  symbols=$(readelf --dyn-syms -W "$binary")
+  grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$program: no stack protector"
+  grep -qE ' __[a-z_]+_chk(@|$)' <<<"$symbols" || fail "$program: no fortified calls"
 done
+
+# Manual pages and changelog: exactly the bytes of `gzip -9n` (no name, no time) of the source.
+for page in forecast-data.1 veltrocaster.1; do
+  cmp -s "$root/usr/share/man/man1/$page.gz" <(gzip -9nc "$SOURCE_DIR/man/$page") ||
+    fail "$page.gz is not the page gzipped with -9n"
+done
+cmp -s "$root/$doc/changelog.gz" <(gzip -9nc "$SOURCE_DIR/package/changelog") ||
+  fail "changelog.gz is not package/changelog gzipped with -9n"
+
+# The changelog: Debian's form, its newest entry this package's version.
+version=$(dpkg-deb -f "$deb" Version)
+changelog=$(gzip -dc "$root/$doc/changelog.gz")
+head -1 <<<"$changelog" | grep -qE "^veltrocaster \\($version\\) [a-z]+; urgency=[a-z]+$" ||
+  fail "the changelog's first entry is not of version $version: $(head -1 <<<"$changelog")"
+grep -qE '^ -- [^<]+ <[^@ ]+@[^> ]+>  [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} ' <<<"$changelog" ||
+  fail "the changelog's entry has no trailer line"
+if command -v dpkg-parsechangelog >/dev/null; then
+  echo "$changelog" >"$work/changelog"
+  [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+    fail "dpkg-parsechangelog does not read version $version"
+fi
+
+# The copyright file: machine-readable, one Files paragraph, the holder and licence statement
+# that forecast-data --version prints.
+copyright=$root/$doc/copyright
+[ "$(stat -c %a "$copyright")" = 644 ] || fail "copyright file mode $(stat -c %a "$copyright")"
+head -1 "$copyright" | grep -q '^Format: .*copyright-format/1.0/$' || fail "copyright: no Format line"
+mapfile -t version_lines < <("$root/usr/bin/forecast-data" --version)
+[ "${#version_lines[@]}" -eq 3 ] || fail "--version is not three lines: ${version_lines[*]}"
+[ "${version_lines[0]}" = "forecast-data $version" ] || fail "--version: ${version_lines[0]}"
+holder=${version_lines[1]#Copyright (C) }
+[ "$holder" != "${version_lines[1]}" ] || fail "--version has no copyright line: ${version_lines[1]}"
+grep -qxF "Copyright: $holder" "$copyright" || fail "copyright file lacks 'Copyright: $holder'"
+grep -qxF "Files: *" "$copyright" || fail "copyright file: no 'Files: *' paragraph"
+grep -qE '^License: [A-Za-z0-9.+-]+$' "$copyright" || fail "copyright file: no License field"
+grep -qxF " ${version_lines[2]}" "$copyright" ||
+  fail "copyright file lacks the licence statement '${version_lines[2]}'"
+
+# The control fields: a synopsis and a long description in Debian's form, the maintainer, the
+# completion recommended, the libraries it needs.
 [ "$(dpkg-deb -f "$deb" Package)" = veltrocaster ] || fail "the package's name"
+description=$(dpkg-deb -f "$deb" Description)
+[ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description: $description"
+[ "$(head -1 <<<"$description" | wc -L)" -le 80 ] || fail "the synopsis is longer than 80"
+tail -n +2 <<<"$description" | grep -vE '^ .{1,79}$' &&
+  fail "long description lines not one space then 1 to 79 characters"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[[ $maintainer =~ ^[^\<]+\ \<[^@\ ]+@([a-z0-9-]+\.)+[a-z]+\>$ ]] || fail "Maintainer: $maintainer"
+[[ $maintainer != *@localhost* && $maintainer != *localdomain* ]] || fail "Maintainer: $maintainer"
+[ "$(dpkg-deb -f "$deb" Recommends)" = bash-completion ] || fail "Recommends: not bash-completion"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libncursesw6 libsqlite3-0; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
@@ -53,10 +107,24 @@ if command -v apt-get >/dev/null; then
   grep -q '^Inst veltrocaster' "$work/log" || { cat "$work/log" >&2; fail "apt-get would not install"; }
 fi
 
-# The install that make install runs: the same files under the prefix, the programs stripped.
-DESTDIR="$work/root" cmake --install "$build" --prefix /opt/velt --strip >"$work/log" 2>&1 ||
-  { cat "$work/log" >&2; fail "cmake --install"; }
-got=$(cd "$work/root/opt/velt" && find . -type f | sort)
+# make install: the same files under the prefix (the programs stripped); make uninstall
+# removes every one of them and the package's doc folder, and says so.
+install_root=$work/root
+# The make of the tests' run must not pass its variables (CMAKE_FLAGS, jobs) on to this one.
+unset MAKEFLAGS MFLAGS MAKELEVEL
+make -s -C "$SOURCE_DIR" install BUILD_DIR="$build" PREFIX=/opt/velt DESTDIR="$install_root" \
+  >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "make install"; }
+got=$(cd "$install_root/opt/velt" && find . -type f | sort)
 [ "$got" = "$(echo "$want" | sed 's|^\./usr/|./|')" ] || fail "the install's files differ: $got"
-file "$work/root/opt/velt/bin/forecast-data" | grep -q ', stripped' || fail "install did not strip"
-echo "PASS: the package and the install hold the programs, manual pages and completion"
+file "$install_root/opt/velt/bin/forecast-data" | grep -q ', stripped' || fail "install did not strip"
+make -s -C "$SOURCE_DIR" uninstall BUILD_DIR="$build" DESTDIR="$install_root" >"$work/log" 2>&1 ||
+  { cat "$work/log" >&2; fail "make uninstall"; }
+left=$(find "$install_root" -type f)
+[ -z "$left" ] || fail "make uninstall left: $left"
+[ ! -e "$install_root/opt/velt/share/doc/veltrocaster" ] || fail "make uninstall left the doc folder"
+[ -d "$install_root/opt/velt/bin" ] || fail "make uninstall removed the shared bin folder"
+[ "$(grep -c '^removed ' "$work/log")" -eq "${#expected[@]}" ] || fail "make uninstall said: $(cat "$work/log")"
+make -s -C "$SOURCE_DIR" uninstall BUILD_DIR="$build" DESTDIR="$install_root" >"$work/log" 2>&1 &&
+  fail "a second make uninstall found something to remove"
+grep -q 'nothing installed' "$work/log" || fail "a second make uninstall said: $(cat "$work/log")"
+echo "PASS: the package and make install/uninstall: files, man pages, changelog, copyright, hardening"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test of the viewer over a long session on a large issue, in a tmux pane: 20,000
 # look-ups of random tickers of a 1,000,000-record issue keep the viewer's peak resident set
-# (mapped file pages included) within 12 MB, and its private memory does not grow from the
+# (mapped file pages included) within 12 MB, and its private written memory does not grow from the
 # first 10,000 to the next. Then the same issue cut short under a running viewer: look-ups
 # answer or show nothing, and "!" still ends the run with exit code 0.
 source "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh"
@@ -38,9 +38,12 @@ batch() {
   }'
 }
 
-# private_kib PID: the process's private memory (clean and dirty) in KiB.
+# private_kib PID: the memory the process has written and holds alone (its heap, stack and
+# written data: Private_Dirty), in KiB. Clean pages are left out: a library page counts as
+# private or shared by whether another process happens to map it at the moment, so they come
+# and go with whatever else the machine runs.
 private_kib() {
-  awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"
+  awk '/^Private_Dirty:/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"
 }
 
 # --- 20,000 look-ups: bounded peak, no growth.

@@ -12,10 +12,12 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/calendar.h"
 #include "tools/compute/forecast_scoring.h"
 #include "tools/formats/csv.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
+#include "tools/output/columns.h"
 #include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
@@ -52,10 +54,6 @@ constexpr char kAccuracyHelp[] =
 constexpr size_t kColumnWidth = 15;
 constexpr size_t kLabelWidth = 24;
 
-std::string Padded(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 // "4 (66.7%)": a count and its share of `of` in tenths of a percent, rounded half up.
 std::string CountAndShare(int64_t count, int64_t of) {
   if (of == 0) return "-";
@@ -83,16 +81,17 @@ std::string TickerText(const std::array<char, kTickerLength>& ticker) {
 }
 
 void WriteTable(std::ostream& out, const std::string& title, const ScoreTally& tally) {
-  out << title << std::string(title.size() < kLabelWidth ? kLabelWidth - title.size() : 1, ' ');
+  out << LeftAligned(title + ' ', kLabelWidth);
   for (const HorizonWindow& window : kHorizonWindows) {
-    out << Padded(
+    out << RightAligned(
         std::to_string(window.first_week) + " to " + std::to_string(window.last_week) + " weeks",
         kColumnWidth);
   }
   out << '\n';
   const auto row = [&](std::string_view label, auto cell) {
-    out << "  " << label << std::string(kLabelWidth - 2 - label.size(), ' ');
-    for (const HorizonTally& horizon : tally.horizons) out << Padded(cell(horizon), kColumnWidth);
+    out << LeftAligned("  " + std::string(label), kLabelWidth);
+    for (const HorizonTally& horizon : tally.horizons)
+      out << RightAligned(cell(horizon), kColumnWidth);
     out << '\n';
   };
   row("forecasts judged", [](const HorizonTally& h) { return std::to_string(h.judged); });
@@ -170,9 +169,7 @@ int RunAccuracy(const CommandCall& call) {
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         ForecastRecord record{};
-        if (stored.record.size() != record.size() ||
-            stored.record.substr(0, kTickerKeyLength) != stored.key ||
-            !RecordFromText(stored.record, &record)) {
+        if (!ReadableRecord(stored, &record)) {
           ++damaged;
           return true;
         }
@@ -200,12 +197,11 @@ int RunAccuracy(const CommandCall& call) {
   for (const std::string& ticker : named) {
     if (by_ticker[ticker].second > 0) continue;
     all_found = false;
-    err << kToolName << ' ' << kName << ": " << path << ": "
-        << TrimRight(ShortString(ticker)).View() << " not found\n";
+    call.Error() << path << ": " << TrimRight(ShortString(ticker)).View() << " not found";
   }
   if (!csv) {
-    out << PrintableText(path) << ": " << records << (records == 1 ? " record, " : " records, ")
-        << tickers << (tickers == 1 ? " ticker\n" : " tickers\n");
+    MessageLine(out) << path << ": " << Counted(records, "record") << ", "
+                     << Counted(tickers, "ticker");
     if (damaged > 0) out << "  damaged records (left out): " << damaged << '\n';
     if (undated > 0) {
       out << "  records whose date is not a calendar date (not judged): " << undated << '\n';
@@ -227,7 +223,7 @@ int RunAccuracy(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kAccuracyOptions[] = {{"csv"}};
+constexpr OptionSpec kAccuracyOptions[] = {FlagOption("csv")};
 
 extern const CommandSpec kAccuracyCommand = {
     .name = "accuracy",

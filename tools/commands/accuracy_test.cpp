@@ -177,6 +177,42 @@ TEST_F(AccuracyTest, ATickerNotInTheFileFailsAfterTheOthersAreWritten) {
                          "\n" + Table("ONE (1 record)", kOne));
 }
 
+// Medians shown to the hundredth whatever their last digit: NINE at 50 forecasts +$5 and 10 %
+// and comes to 55.09375: errors of $0.09375 (0.09) and 0.1875 % (0.19); TEN at 62.5 comes
+// to 68.8125: $1.3125 (1.31) and |10.1 - 10| = 0.10 %. Both: (9 + 131 + 1) / 2 = 70 and
+// (19 + 10 + 1) / 2 = 15 hundredths.
+TEST(AccuracyFigures, MediansEndingInNineAndInTenHundredths) {
+  velt::testing::TempFolder folder("velt-accuracy-");
+  const std::vector<testing::HandRecord> records = {
+      {"NINE", "930301", 50, {testing::kUp[0], testing::kUp[1], testing::kUp[2]}},
+      {"NINE", "930308", 55.09375, {testing::kUp[0], testing::kUp[1], testing::kUp[2]}},
+      {"TEN", "930301", 62.5, {testing::kUp[0], testing::kUp[1], testing::kUp[2]}},
+      {"TEN", "930308", 68.8125, {testing::kUp[0], testing::kUp[1], testing::kUp[2]}},
+  };
+  std::string text, error;
+  for (const testing::HandRecord& record : records) text += testing::HandRecordText(record) + "\n";
+  ASSERT_TRUE(WriteWholeFile(folder / "issue.txt", text, &error)) << error;
+  ASSERT_EQ(Tool({"load", folder / "issue.txt", folder / "issue.OPT"}).code, kExitOk);
+  const ToolRun run = Tool({"accuracy", folder / "issue.OPT", "NINE", "TEN"});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  const size_t nine = run.out.find("NINE (2 records)");
+  const size_t ten = run.out.find("TEN (2 records)");
+  ASSERT_LT(nine, ten);
+  const std::string all = run.out.substr(0, nine);
+  const std::string of_nine = run.out.substr(nine, ten - nine);
+  const std::string of_ten = run.out.substr(ten);
+  EXPECT_NE(all.find(Line("  median error, dollars", "0.70", "-", "-")), std::string::npos) << all;
+  EXPECT_NE(all.find(Line("  median error, percent", "0.15", "-", "-")), std::string::npos) << all;
+  EXPECT_NE(of_nine.find(Line("  median error, dollars", "0.09", "-", "-")), std::string::npos)
+      << of_nine;
+  EXPECT_NE(of_nine.find(Line("  median error, percent", "0.19", "-", "-")), std::string::npos)
+      << of_nine;
+  EXPECT_NE(of_ten.find(Line("  median error, dollars", "1.31", "-", "-")), std::string::npos)
+      << of_ten;
+  EXPECT_NE(of_ten.find(Line("  median error, percent", "0.10", "-", "-")), std::string::npos)
+      << of_ten;
+}
+
 TEST_F(AccuracyTest, UsageErrorsAndUnreadableFiles) {
   struct Case {
     std::vector<std::string> args;

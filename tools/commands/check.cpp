@@ -9,6 +9,7 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/calendar.h"
 #include "tools/formats/forecast_csv.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
@@ -27,8 +28,8 @@ constexpr char kCheckHelp[] =
     "Errors (the exit status is 1): the tables and layout are not a forecast file's (records\n"
     "of 96 bytes keyed by their first 12); a record is not 96 bytes or not stored under its\n"
     "own key; a numeric field does not convert as a number; and, named by ticker, date and\n"
-    "field: a date that is not a calendar date, a ticker that begins with a blank or holds\n"
-    "one between its characters.\n"
+    "field: a date that is not a calendar date (YYMMDD read as 1900 to 1999, so 000229 is\n"
+    "none), a ticker that begins with a blank or holds one between its characters.\n"
     "\n"
     "Warnings (marked \"warning:\"; the exit status stays 0), named by ticker, date and\n"
     "field: a low above the last or the high, a last above the high.\n"
@@ -109,37 +110,25 @@ std::vector<Finding> RecordFindings(const StoredRecord& stored) {
 }
 
 int RunCheck(const CommandCall& call) {
-  std::ostream& out = call.Out();
-  std::ostream& err = call.Err();
-  std::string error;
   const std::string& path = call.Operand(0);
-
-  RecordFile file;
-  if (!OpenForecastData("check", path, &file, err)) return kExitFailure;
   int64_t records = 0;
   int64_t with_errors = 0;
   int64_t with_warnings = 0;
-  const RecordFileResult result = file.ForEach(
-      [&](const StoredRecord& stored) {
-        ++records;
-        const std::vector<Finding> findings = RecordFindings(stored);
-        bool any_error = false, any_warning = false;
-        for (const Finding& finding : findings) {
-          (finding.warning ? any_warning : any_error) = true;
-          call.Error() << path << ": record " << records << " (key \"" << stored.key
-                       << "\"): " << finding.text << '\n';
-        }
-        with_errors += any_error ? 1 : 0;
-        with_warnings += any_warning ? 1 : 0;
-        return true;
-      },
-      &error);
-  if (result != RecordFileResult::kOk) {
-    ReportFileError(err, "check", path, result, error);
-    return kExitFailure;
-  }
-  out << PrintableText(path) << ": " << Counted(records, "record") << ", " << with_errors
-      << " with errors, " << with_warnings << " with warnings\n";
+  const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
+    ++records;
+    const std::vector<Finding> findings = RecordFindings(stored);
+    bool any_error = false, any_warning = false;
+    for (const Finding& finding : findings) {
+      (finding.warning ? any_warning : any_error) = true;
+      RecordMessage(call, path, records, stored.key) << ": " << finding.text;
+    }
+    with_errors += any_error ? 1 : 0;
+    with_warnings += any_warning ? 1 : 0;
+    return true;
+  });
+  if (!read) return kExitFailure;
+  MessageLine(call.Out()) << path << ": " << Counted(records, "record") << ", " << with_errors
+                          << " with errors, " << with_warnings << " with warnings";
   return with_errors == 0 ? kExitOk : kExitFailure;
 }
 

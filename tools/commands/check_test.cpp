@@ -131,10 +131,22 @@ TEST_F(CheckTest, NamesWhatAPublisherGetsWrongByTickerDateAndField) {
 }
 
 TEST_F(CheckTest, AFileOfAnotherLayoutIsNotAForecastFile) {
-  Make({std::string(100, 'x')}, {100, 0, 12});
-  const ToolRun run = Tool({"check", data_});
-  EXPECT_EQ(run.code, kExitFailure);
-  EXPECT_NE(run.err.find("records of 100 bytes"), std::string::npos) << run.err;
+  // Each of the three numbers of the layout off by some.
+  const RecordFileLayout kLayouts[] = {{100, 0, 12}, {95, 0, 12}, {96, 0, 6}, {96, 6, 12}};
+  for (const RecordFileLayout& layout : kLayouts) {
+    SCOPED_TRACE(layout.record_length);
+    std::filesystem::remove(data_);
+    Make({std::string(static_cast<size_t>(layout.record_length), 'x')}, layout);
+    const ToolRun run = Tool({"check", data_});
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_NE(
+        run.err.find(": not a forecast file (file_spec gives records of " +
+                     std::to_string(layout.record_length) + " bytes keyed by " +
+                     std::to_string(layout.key_length) + " bytes at " +
+                     std::to_string(layout.key_offset) + "; a forecast file has 96, 12 and 0)"),
+        std::string::npos)
+        << run.err;
+  }
 }
 
 TEST_F(CheckTest, ARecordUnderAnotherKeyOrOfAnotherLengthIsReported) {

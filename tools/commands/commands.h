@@ -16,6 +16,7 @@ extern const CommandSpec kExportCsvCommand;  // export_csv.cpp
 extern const CommandSpec kStatsCommand;      // stats.cpp
 extern const CommandSpec kHistoryCommand;    // history.cpp
 extern const CommandSpec kAccuracyCommand;   // accuracy.cpp
+extern const CommandSpec kTopCommand;        // top.cpp
 extern const CommandSpec kWebCommand;        // web.cpp
 
 }  // namespace velt::tool

@@ -34,7 +34,7 @@ int RunDump(const CommandCall& call) {
   if (!OpenForecastData("dump", path, &file, err)) return kExitFailure;
   TextOutput output;
   if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
-    err << kToolName << " dump: " << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   int number = 0;
@@ -42,22 +42,20 @@ int RunDump(const CommandCall& call) {
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         ++number;
-        const bool good = stored.key_is_blob &&
-                          stored.record.size() == static_cast<size_t>(kForecastRecordLength) &&
-                          stored.record.substr(0, kTickerKeyLength) == stored.key &&
+        const bool good = stored.key_is_blob && IsWholeRecord(stored) &&
                           stored.record.find_first_of("\r\n") == std::string_view::npos;
         if (good) {
           output.Stream() << stored.record << '\n';
           return output.Good();  // a failed write ends the dump
         }
         ++bad;
-        err << kToolName << " dump: " << path << ": record " << number << " (key \"" << stored.key
-            << "\") is damaged or holds a line end; not written\n";
+        RecordMessage(call, path, number, stored.key)
+            << " is damaged or holds a line end; not written";
         return true;
       },
       &error);
   if (!output.Finish(&error)) {
-    err << kToolName << " dump: " << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   if (result != RecordFileResult::kOk) {

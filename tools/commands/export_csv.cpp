@@ -42,7 +42,7 @@ int RunExportCsv(const CommandCall& call) {
   if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
   TextOutput output;
   if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
-    call.Error() << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   std::string csv;
@@ -68,8 +68,7 @@ int RunExportCsv(const CommandCall& call) {
         }
         ++bad;
         for (const std::string& problem : problems) {
-          call.Error() << path << ": record " << number << " (key \"" << stored.key
-                       << "\"): " << problem << '\n';
+          RecordMessage(call, path, number, stored.key) << ": " << problem;
         }
         return true;
       },
@@ -80,13 +79,13 @@ int RunExportCsv(const CommandCall& call) {
   }
   if (bad > 0) {
     call.Error() << bad << " of " << Counted(number, "record")
-                 << " cannot be exported as values that import back the same; no CSV written\n";
+                 << " cannot be exported as values that import back the same; no CSV written";
     return kExitFailure;
   }
   output.Stream() << csv;
   output.Good();
   if (!output.Finish(&error)) {
-    call.Error() << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   return kExitOk;

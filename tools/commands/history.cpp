@@ -13,10 +13,12 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/calendar.h"
 #include "tools/compute/price_chart.h"
 #include "tools/compute/record_figures.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
+#include "tools/output/columns.h"
 #include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
@@ -30,7 +32,9 @@ constexpr char kHistoryHelp[] =
     "close), the volume in shares, and for each horizon (1 to 3, 2 to 6 and 3 to 9 weeks)\n"
     "the forecast percent, dollar change and target exactly as the viewer's report shows them\n"
     "(damped and capped). The ticker is taken as the viewer takes it: trailing blanks\n"
-    "removed, padded to 6 characters, upper-cased.\n"
+    "removed, padded to 6 characters, upper-cased. Below the table, the count of records and\n"
+    "their first and last date, and the dates that are not calendar dates (YYMMDD read as\n"
+    "1900 to 1999), if any.\n"
     "\n"
     "Below the table, a chart of the last price week by week (the newest 34 weeks when there\n"
     "are more), 80 columns wide, with each week's 1-to-3-week target marked beside its bar.\n"
@@ -41,9 +45,8 @@ constexpr char kHistoryHelp[] =
     "Exit status: 0 written, 1 the ticker is not in the file or the file could not be read,\n"
     "2 usage error.\n";
 
-std::string Padded(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
+// The most dates below the table that are named as not calendar dates.
+constexpr size_t kUndatedListed = 10;
 
 // The width of each figure's column: prices, net change and volume, then each horizon's
 // percent, change and target.
@@ -63,76 +66,71 @@ void WriteRecordLine(std::ostream& out, const ForecastRecord& record,
                      const ReportFigures& figures) {
   out << PrintableText(std::string_view(record.data() + kTickerLength, 6));
   const FigureTexts texts = RecordFigureTexts(figures);
-  for (size_t i = 0; i < kFigureCount; ++i) out << Padded(texts[i], kFigureWidths[i]);
+  for (size_t i = 0; i < kFigureCount; ++i) out << RightAligned(texts[i], kFigureWidths[i]);
   out << '\n';
 }
 
 int RunHistory(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
-  constexpr char kName[] = "history";
   const bool ascii = call.Has("ascii");
   const std::string& path = call.Operand(0);
   // A ticker of more than 6 characters is in no record.
   const std::string ticker = PreparedTicker(ShortString(call.Operand(1))).Str();
 
-  RecordFile file;
-  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
-
   size_t records = 0;
   std::string first_date, last_date;
-  std::deque<ChartWeek> chart;  // the newest weeks that the chart shows
-  std::string error;
-  const RecordFileResult result = file.ForEach(
-      [&](const StoredRecord& stored) {
-        const std::string_view stored_ticker = stored.key.substr(0, kTickerLength);
-        if (stored_ticker < ticker) return true;
-        if (stored_ticker > ticker) return false;  // key order: the ticker's records are past
-        ForecastRecord record{};
-        if (stored.record.size() != record.size() ||
-            stored.record.substr(0, kTickerKeyLength) != stored.key ||
-            !RecordFromText(stored.record, &record)) {
-          return true;  // a damaged record is left out, as the viewer cannot read it
-        }
-        if (records == 0) {
-          out << PrintableText(TrimRight(ShortString(ticker)).View())
-              << ": every record in the file, oldest first\n\n";
-          WriteHeadings(out);
-        }
-        const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
-        WriteRecordLine(out, record, figures);
-        const std::string date = PrintableText(stored.record.substr(kTickerLength, 6));
-        if (records == 0) first_date = date;
-        last_date = date;
-        ++records;
-        chart.push_back({date, static_cast<double>(figures.values.last), figures.target[0]});
-        if (chart.size() > kChartMostWeeks) chart.pop_front();
-        return true;
-      },
-      &error);
-  if (result != RecordFileResult::kOk) {
-    out.flush();
-    ReportFileError(err, kName, path, result, error);
-    return kExitFailure;
-  }
+  std::vector<std::string> undated;  // the dates that are not calendar dates, as shown
+  std::deque<ChartWeek> chart;       // the newest weeks that the chart shows
+  const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
+    const std::string_view stored_ticker = stored.key.substr(0, kTickerLength);
+    if (stored_ticker < ticker) return true;
+    if (stored_ticker > ticker) return false;  // key order: the ticker's records are past
+    ForecastRecord record{};
+    if (!ReadableRecord(stored, &record)) return true;  // left out, as by the viewer
+    if (records == 0) {
+      out << PrintableText(TrimRight(ShortString(ticker)).View())
+          << ": every record in the file, oldest first\n\n";
+      WriteHeadings(out);
+    }
+    const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
+    WriteRecordLine(out, record, figures);
+    const std::string date = PrintableText(stored.record.substr(kTickerLength, 6));
+    if (records == 0) first_date = date;
+    last_date = date;
+    if (!DayOfDate(stored.record.substr(kTickerLength, 6))) undated.push_back(date);
+    ++records;
+    chart.push_back({date, static_cast<double>(figures.values.last), figures.target[0]});
+    if (chart.size() > kChartMostWeeks) chart.pop_front();
+    return true;
+  });
+  if (!read) return kExitFailure;
   if (records == 0) {
-    err << kToolName << ' ' << kName << ": " << path << ": "
-        << TrimRight(ShortString(ticker)).View() << " not found\n";
+    call.Error() << path << ": " << TrimRight(ShortString(ticker)).View() << " not found";
     return kExitFailure;
   }
   out << '\n'
       << records << (records == 1 ? " record, " : " records, ") << first_date
-      << (records == 1 ? "" : " to " + last_date) << "\n\n";
+      << (records == 1 ? "" : " to " + last_date) << '\n';
+  if (!undated.empty()) {
+    out << Counted(static_cast<int64_t>(undated.size()), "record")
+        << " dated with no calendar date (YYMMDD, 1900 to 1999):";
+    for (size_t i = 0; i < undated.size() && i < kUndatedListed; ++i) out << ' ' << undated[i];
+    if (undated.size() > kUndatedListed)
+      out << " and " << undated.size() - kUndatedListed << " more";
+    out << '\n';
+  }
+  out << '\n';
   for (const std::string& line :
        DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {
     out << line << '\n';
   }
-  return FinishStandardOutput(out, err, kName, kExitOk);
+  return FinishStandardOutput(out, err, call.Spec().name, kExitOk);
 }
 
 }  // namespace
 
-constexpr OptionSpec kHistoryOptions[] = {{"ascii"}};
+constexpr OptionSpec kHistoryOptions[] = {FlagOption("ascii")};
 
 extern const CommandSpec kHistoryCommand = {
     .name = "history",

@@ -173,32 +173,45 @@ TEST_F(HistoryTest, UsageErrorsAndUnreadableFiles) {
             std::string::npos);
 }
 
+// 34 weeks are all shown; of 35 or more, the newest 34.
 TEST(HistoryChart, ShowsTheNewest34OfMoreWeeks) {
-  velt::testing::TempFolder folder("velt-history-");
-  SampleOptions options;
-  options.tickers = 1;
-  options.weeks = 40;
-  std::string text;
-  for (const std::string& record : MakeSampleIssue(options)) text += record + "\n";
-  std::string error;
-  ASSERT_TRUE(WriteWholeFile(folder / "issue.txt", text, &error)) << error;
-  ASSERT_EQ(Tool({"load", folder / "issue.txt", folder / "issue.OPT"}).code, kExitOk);
-  const ToolRun run = Tool({"history", folder / "issue.OPT", "ABC", "--ascii"});
-  ASSERT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_NE(run.out.find("\n40 records, " + WeeksBefore(kSampleNewestDate, 39) + " to 930326\n"),
-            std::string::npos);
-  EXPECT_NE(run.out.find("the newest 34 of 40 weeks:\n"), std::string::npos);
-  // 34 slots of two columns: the axis runs 68 columns, the dates are the 34th newest and the
-  // newest, and no line is wider than 80.
-  EXPECT_NE(run.out.find("\n          +" + std::string(68, '-') + "\n           " +
-                         WeeksBefore(kSampleNewestDate, 33) + std::string(56, ' ') + "930326\n"),
-            std::string::npos);
-  const std::string chart = run.out.substr(run.out.find("Last price"));
-  size_t start = 0;
-  while (start < chart.size()) {
-    const size_t end = chart.find('\n', start);
-    EXPECT_LE(end - start, 80u) << chart.substr(start, end - start);
-    start = end + 1;
+  struct Case {
+    int weeks;
+    const char* heading;
+  };
+  const Case kCases[] = {
+      {34, "Last price and 1-to-3-week target, week by week:\n"},
+      {35, "Last price and 1-to-3-week target, the newest 34 of 35 weeks:\n"},
+      {40, "Last price and 1-to-3-week target, the newest 34 of 40 weeks:\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.weeks);
+    velt::testing::TempFolder folder("velt-history-");
+    std::string text;
+    for (const std::string& record : MakeSampleIssue({.tickers = 1, .weeks = c.weeks})) {
+      text += record + "\n";
+    }
+    std::string error;
+    ASSERT_TRUE(WriteWholeFile(folder / "issue.txt", text, &error)) << error;
+    ASSERT_EQ(Tool({"load", folder / "issue.txt", folder / "issue.OPT"}).code, kExitOk);
+    const ToolRun run = Tool({"history", folder / "issue.OPT", "ABC", "--ascii"});
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("\n" + std::to_string(c.weeks) + " records, " +
+                           WeeksBefore(kSampleNewestDate, c.weeks - 1) + " to 930326\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find(c.heading), std::string::npos);
+    // 34 slots of two columns: the axis runs 68 columns, the dates are the 34th newest and the
+    // newest, and no line is wider than 80.
+    EXPECT_NE(run.out.find("\n          +" + std::string(68, '-') + "\n           " +
+                           WeeksBefore(kSampleNewestDate, 33) + std::string(56, ' ') + "930326\n"),
+              std::string::npos);
+    const std::string chart = run.out.substr(run.out.find("Last price"));
+    size_t start = 0;
+    while (start < chart.size()) {
+      const size_t end = chart.find('\n', start);
+      EXPECT_LE(end - start, 80u) << chart.substr(start, end - start);
+      start = end + 1;
+    }
   }
 }
 

@@ -33,12 +33,12 @@ constexpr char kImportCsvHelp[] =
     "  last,high,low,prev_close\n"
     "\n"
     "then one row per record: the ticker (1 to 6 characters, no blank; lower case is taken as\n"
-    "upper case), the forecast date as six digits YYMMDD (a calendar date), the volume in\n"
-    "hundreds of shares (0 to 999999), the six forecast percents (-5000 to 4999), the six\n"
-    "forecast dollar changes (-1562.5 to 1562.46875) and last, high, low and previous close\n"
-    "(0 to 31249.96875). Dollar amounts are decimal and must be whole numbers of 32nds of a\n"
-    "dollar (50, 49.75, 0.03125). No ticker and date may appear twice. A value with blanks\n"
-    "around it is refused, not trimmed.\n"
+    "upper case), the forecast date as six digits YYMMDD (a calendar date of 1900 to 1999, so\n"
+    "000229 is none), the volume in hundreds of shares (0 to 999999), the six forecast percents\n"
+    "(-5000 to 4999), the six forecast dollar changes (-1562.5 to 1562.46875) and last, high,\n"
+    "low and previous close (0 to 31249.96875). Dollar amounts are decimal and must be whole\n"
+    "numbers of 32nds of a dollar (50, 49.75, 0.03125). No ticker and date may appear twice. A\n"
+    "value with blanks around it is refused, not trimmed.\n"
     "\n"
     "What spreadsheets write is taken: fields parted by semicolons (with a decimal comma in\n"
     "dollar amounts) or tabs are recognised from the header row, or named by --delimiter\n"
@@ -153,13 +153,11 @@ void FindFirstRows(const std::string& csv_path, char delimiter,
 }
 
 int RunImportCsv(const CommandCall& call) {
-  std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   constexpr std::string_view kName = "import-csv";
   std::string error;
   const std::string& csv_path = call.Operand(0);
   const std::string& data_path = call.Operand(1);
-  const std::string prefix = call.Prefix();
   const bool quiet = call.Has("quiet");
   char delimiter = 0;  // 0: from the header row
   if (const std::string* named = call.Value("delimiter"); named != nullptr) {
@@ -169,16 +167,16 @@ int RunImportCsv(const CommandCall& call) {
 
   CsvRecordReader reader;
   if (!reader.Open(csv_path, &error)) {
-    err << prefix << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   if (!TargetIsNotInput(reader.Identity(), csv_path, data_path, &error)) {
-    err << prefix << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   RecordFileWriter writer;
   if (writer.Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
-    err << prefix << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   // Each row is checked and its record written as it is read; bad rows are counted (only the
@@ -231,7 +229,7 @@ int RunImportCsv(const CommandCall& call) {
       } else if (added == RecordFileResult::kBadRecord) {  // the length is right: a duplicate
         problems.Add({row.row, 1, {}, record.substr(0, static_cast<size_t>(kTickerKeyLength))});
       } else {
-        err << prefix << data_path << ": " << error << '\n';
+        call.Error() << data_path << ": " << error;
         return kExitFailure;
       }
     }
@@ -254,7 +252,7 @@ int RunImportCsv(const CommandCall& call) {
   }
   progress.Clear();
   if (step == CsvReader::Step::kFailed) {
-    err << prefix << reader.ReadError() << '\n';
+    call.Error() << reader.ReadError();
     return kExitFailure;
   }
   if (!problems.Empty()) {
@@ -267,19 +265,18 @@ int RunImportCsv(const CommandCall& call) {
       return "duplicate key \"" + key + "\" (ticker and date first on row " +
              (first > 0 ? std::to_string(first) : std::string("?")) + ")";
     });
-    problems.Write(err, prefix + InputName(csv_path), [](const InputProblem& problem) {
+    problems.Write(err, call.Prefix() + InputName(csv_path), [](const InputProblem& problem) {
       return Location(problem.line, problem.column);
     });
-    err << prefix << data_path << " not written\n";
+    call.Error() << data_path << " not written";
     return kExitFailure;
   }
   if (writer.Commit(&error) != RecordFileResult::kOk) {
-    err << prefix << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   if (!quiet) {
-    out << prefix << Counted(records, "record") << " written to " << PrintableText(data_path)
-        << '\n';
+    call.Summary() << Counted(records, "record") << " written to " << data_path;
   }
   return kExitOk;
 }
@@ -289,8 +286,8 @@ int RunImportCsv(const CommandCall& call) {
 constexpr std::string_view kDelimiterChoices[] = {",", ";", "tab", "\t"};
 
 constexpr OptionSpec kImportCsvOptions[] = {
-    {"delimiter", "D", OptionValue::kChoice, 0, 0, kDelimiterChoices, "',', ';' or tab"},
-    {"quiet"},
+    ChoiceOption("delimiter", "D", kDelimiterChoices, "',', ';' or tab"),
+    FlagOption("quiet"),
 };
 
 extern const CommandSpec kImportCsvCommand = {

@@ -53,7 +53,6 @@ void FindFirstLines(const std::string& text_path,
 }
 
 int RunLoad(const CommandCall& call) {
-  std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   std::string error;
   const std::string& text_path = call.Operand(0);
@@ -62,16 +61,16 @@ int RunLoad(const CommandCall& call) {
   if (IsStandardStream(data_path)) return call.UsageError(kDataFileNotAStream);
   TextLineReader reader;
   if (!reader.Open(text_path, &error)) {
-    call.Error() << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   if (!TargetIsNotInput(reader.Identity(), text_path, data_path, &error)) {
-    call.Error() << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   RecordFileWriter writer;
   if (writer.Begin(data_path, kForecastFileLayout, &error) != RecordFileResult::kOk) {
-    call.Error() << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   // Bad lines are counted (only the first ones held) and the good ones still written after
@@ -103,12 +102,12 @@ int RunLoad(const CommandCall& call) {
     } else if (added == RecordFileResult::kBadRecord) {  // the length is right: a duplicate
       problems->Add({reader.LineNumber(), 0, {}, std::string(line.substr(0, kTickerKeyLength))});
     } else {
-      call.Error() << data_path << ": " << error << '\n';
+      call.Error() << data_path << ": " << error;
       return kExitFailure;
     }
   }
   if (reader.Failed()) {
-    call.Error() << reader.Error() << '\n';
+    call.Error() << reader.Error();
     return kExitFailure;
   }
   if (problems == nullptr) problems = &problems_of_text;
@@ -130,25 +129,24 @@ int RunLoad(const CommandCall& call) {
     });
     if (problems == &problems_of_csv) {
       call.Error() << InputName(text_path)
-                   << " looks like a CSV: make a data file of it with forecast-data import-csv\n";
+                   << " looks like a CSV: make a data file of it with forecast-data import-csv";
     }
-    call.Error() << data_path << " not written\n";
+    call.Error() << data_path << " not written";
     return kExitFailure;
   }
   if (writer.Commit(&error) != RecordFileResult::kOk) {
-    call.Error() << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
   if (!quiet) {
-    out << call.Prefix() << Counted(records, "record") << " written to " << PrintableText(data_path)
-        << '\n';
+    call.Summary() << Counted(records, "record") << " written to " << data_path;
   }
   return kExitOk;
 }
 
 }  // namespace
 
-constexpr OptionSpec kLoadOptions[] = {{"quiet"}};
+constexpr OptionSpec kLoadOptions[] = {FlagOption("quiet")};
 
 extern const CommandSpec kLoadCommand = {
     .name = "load",

@@ -114,7 +114,7 @@ int RunReport(const CommandCall& call) {
       path.find_first_of(std::string_view(" \0", 2)) != std::string::npos) {
     std::string error;
     if (!alias.Open(path, &error)) {
-      call.Error() << error << '\n';
+      call.Error() << error;
       return kExitFailure;
     }
     engine_name = alias.Name();
@@ -124,7 +124,7 @@ int RunReport(const CommandCall& call) {
   const Status open_status = session.Open(engine_name);
   if (open_status != kStatusSuccess) {
     call.Error() << path << ": the Open gave status " << open_status << " ("
-                 << StatusText(open_status) << ")\n";
+                 << StatusText(open_status) << ")";
     return kExitFailure;
   }
 
@@ -142,10 +142,10 @@ int RunReport(const CommandCall& call) {
     all_found = false;
     if (status == kStatusSuccess || status == kEngineNoRecord) {
       out << screen.NotFound(typed);
-      call.Error() << path << ": " << TrimRight(typed).View() << " not found\n";
+      call.Error() << path << ": " << TrimRight(typed).View() << " not found";
     } else {
       call.Error() << path << ": the look-up of " << TrimRight(typed).View() << " gave status "
-                   << status << " (" << StatusText(status) << ")\n";
+                   << status << " (" << StatusText(status) << ")";
     }
   }
   return FinishStandardOutput(out, err, call.Spec().name, all_found ? kExitOk : kExitFailure);

@@ -39,7 +39,7 @@ int RunSample(const CommandCall& call) {
   const std::string& path = call.Operand(0);
   TextOutput output;
   if (!output.Open(path, out, FileIdentity{}, path, &error)) {
-    call.Error() << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   const std::vector<std::string> records = MakeSampleIssue(options);
@@ -48,13 +48,13 @@ int RunSample(const CommandCall& call) {
     if (!output.Good()) break;
   }
   if (!output.Finish(&error)) {
-    call.Error() << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   if (!call.Has("quiet")) {
-    (output.ToStandardOutput() ? err : out)
-        << call.Prefix() << Counted(static_cast<int64_t>(records.size()), "record")
-        << " written to " << PrintableText(output.Name()) << '\n';
+    MessageLine(output.ToStandardOutput() ? err : out, call.Prefix())
+        << Counted(static_cast<int64_t>(records.size()), "record") << " written to "
+        << output.Name();
   }
   return kExitOk;
 }
@@ -62,10 +62,10 @@ int RunSample(const CommandCall& call) {
 }  // namespace
 
 constexpr OptionSpec kSampleOptions[] = {
-    {"tickers", "N", OptionValue::kCount, 1, kSampleMaxTickers, {}, "a count from 1 to 200000"},
-    {"weeks", "W", OptionValue::kCount, 1, kSampleMaxWeeks, {}, "a count from 1 to 520"},
-    {"seed", "S", OptionValue::kCount, 0, INT64_MAX, {}, "a whole number"},
-    {"quiet"},
+    CountOption("tickers", "N", 1, kSampleMaxTickers, "a count from 1 to 200000"),
+    CountOption("weeks", "W", 1, kSampleMaxWeeks, "a count from 1 to 520"),
+    CountOption("seed", "S", 0, INT64_MAX, "a whole number"),
+    FlagOption("quiet"),
 };
 
 extern const CommandSpec kSampleCommand = {

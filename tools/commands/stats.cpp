@@ -11,6 +11,7 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/issue_date.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
@@ -34,16 +35,12 @@ constexpr char kStatsHelp[] =
 constexpr size_t kListedTickers = 10;
 
 int RunStats(const CommandCall& call) {
-  std::ostream& raw_out = call.Out();
+  std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   constexpr std::string_view kName = "stats";
-  // The summary quotes the file's own bytes (dates, tickers): it is a message, not data.
-  MessageStream out(raw_out);
-  std::string error;
+  // The summary quotes the file's own bytes (dates, tickers): each line is a message line.
+  const auto line = [&] { return MessageLine(out); };
   const std::string& path = call.Operand(0);
-
-  RecordFile file;
-  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
 
   int records = 0;
   int damaged = 0;
@@ -51,79 +48,76 @@ int RunStats(const CommandCall& call) {
   std::map<std::string, int> dates;                         // every forecast date, with its count
   std::vector<std::pair<std::string, std::string>> newest;  // ticker, its newest date
   std::array<int, kForecastNumericFields.size()> unconverted{};
-  const RecordFileResult result = file.ForEach(
-      [&](const StoredRecord& stored) {
-        if (stored.record.size() != static_cast<size_t>(kForecastRecordLength) ||
-            stored.record.substr(0, kTickerKeyLength) != stored.key) {
-          ++damaged;
-          return true;
-        }
-        ++records;
-        const std::string ticker(stored.record.substr(0, kTickerLength));
-        const std::string date(stored.record.substr(kTickerLength, 6));
-        ++dates[date];
-        if (!newest.empty() && newest.back().first == ticker) {
-          newest.back().second = date;  // key order: a later record of a ticker is newer
-        } else {
-          newest.emplace_back(ticker, date);
-        }
-        for (size_t i = 0; i < kForecastNumericFields.size(); ++i) {
-          const ForecastField& field = kForecastNumericFields[i];
-          int32_t value = 0;
-          if (!ParseLong(ShortString(stored.record.substr(static_cast<size_t>(field.offset),
-                                                          static_cast<size_t>(field.width))),
-                         &value)) {
-            ++unconverted[i];
-          }
-        }
-        return true;
-      },
-      &error);
-  if (result != RecordFileResult::kOk) {
-    ReportFileError(err, kName, path, result, error);
-    return kExitFailure;
-  }
+  IssueNewestDate issue_date;  // the rule that top ranks by as well
+  const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
+    issue_date.Add(stored);
+    if (!IsWholeRecord(stored)) {
+      ++damaged;
+      return true;
+    }
+    ++records;
+    const std::string ticker(stored.record.substr(0, kTickerLength));
+    const std::string date(stored.record.substr(kTickerLength, 6));
+    ++dates[date];
+    if (!newest.empty() && newest.back().first == ticker) {
+      newest.back().second = date;  // key order: a later record of a ticker is newer
+    } else {
+      newest.emplace_back(ticker, date);
+    }
+    for (size_t i = 0; i < kForecastNumericFields.size(); ++i) {
+      const ForecastField& field = kForecastNumericFields[i];
+      int32_t value = 0;
+      if (!ParseLong(ShortString(stored.record.substr(static_cast<size_t>(field.offset),
+                                                      static_cast<size_t>(field.width))),
+                     &value)) {
+        ++unconverted[i];
+      }
+    }
+    return true;
+  });
+  if (!read) return kExitFailure;
 
-  out << path << '\n';
-  out << "  records: " << records << '\n';
-  if (damaged > 0) out << "  damaged records (left out): " << damaged << '\n';
-  out << "  tickers: " << newest.size() << '\n';
+  line() << path;
+  line() << "  records: " << records;
+  if (damaged > 0) line() << "  damaged records (left out): " << damaged;
+  line() << "  tickers: " << newest.size();
   if (dates.empty()) {
-    out << "  forecast dates: none\n";
+    line() << "  forecast dates: none";
   } else {
-    const std::string& newest_date = dates.rbegin()->first;
-    out << "  forecast dates: " << dates.begin()->first << " to " << newest_date << " ("
-        << dates.size() << (dates.size() == 1 ? " date" : " dates") << ")\n";
+    const std::string& newest_date = issue_date.Date();
+    line() << "  forecast dates: " << dates.begin()->first << " to " << newest_date << " ("
+           << Counted(static_cast<int64_t>(dates.size()), "date") << ")";
     // Tickers by their newest date, newest first.
     std::map<std::string, std::vector<std::string>, std::greater<>> by_newest;
     for (const auto& [ticker, date] : newest) {
       by_newest[date].push_back(TrimRight(ShortString(ticker)).Str());
     }
     const size_t current = by_newest[newest_date].size();
-    out << "  tickers with a record of the newest date " << newest_date << ": " << current << " of "
-        << newest.size() << '\n';
+    line() << "  tickers with a record of the newest date " << newest_date << ": " << current
+           << " of " << newest.size();
     for (const auto& [date, tickers] : by_newest) {
       if (date == newest_date) continue;
-      out << "  tickers whose newest date is " << date << ": " << tickers.size() << " (";
+      MessageLine listed(out);
+      listed << "  tickers whose newest date is " << date << ": " << tickers.size() << " (";
       for (size_t i = 0; i < tickers.size() && i < kListedTickers; ++i) {
-        out << (i > 0 ? " " : "") << tickers[i];
+        if (i > 0) listed << ' ';
+        listed << tickers[i];
       }
-      if (tickers.size() > kListedTickers)
-        out << " and " << tickers.size() - kListedTickers << " more";
-      out << ")\n";
+      if (tickers.size() > kListedTickers) {
+        listed << " and " << tickers.size() - kListedTickers << " more";
+      }
+      listed << ')';
     }
   }
   bool any_unconverted = false;
   for (size_t i = 0; i < unconverted.size(); ++i) {
     if (unconverted[i] == 0) continue;
-    if (!any_unconverted) out << "  fields that do not convert:\n";
+    if (!any_unconverted) line() << "  fields that do not convert:";
     any_unconverted = true;
-    out << "    " << kForecastNumericFields[i].name << ": " << unconverted[i]
-        << (unconverted[i] == 1 ? " record\n" : " records\n");
+    line() << "    " << kForecastNumericFields[i].name << ": " << Counted(unconverted[i], "record");
   }
-  if (!any_unconverted) out << "  fields that do not convert: none\n";
-  out.flush();  // the summary's last line into the standard output it was escaped for
-  return FinishStandardOutput(raw_out, err, kName, kExitOk);
+  if (!any_unconverted) line() << "  fields that do not convert: none";
+  return FinishStandardOutput(out, err, kName, kExitOk);
 }
 
 }  // namespace

@@ -71,13 +71,23 @@ TEST_F(StatsTest, AnIssueWhereEveryTickerIsCurrent) {
 }
 
 TEST_F(StatsTest, ALongListOfOlderTickersIsCut) {
-  std::string text = Record("ZZZ   930326");
-  for (char c = 'A'; c < 'A' + 12; ++c) text += Record(std::string(1, c) + "     930319");
-  Load(text);
-  EXPECT_NE(Tool({"stats", data_})
-                .out.find("  tickers whose newest date is 930319: 12 (A B C D E F G H I J and 2 "
-                          "more)\n"),
-            std::string::npos);
+  struct Case {
+    int older;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {9, "  tickers whose newest date is 930319: 9 (A B C D E F G H I)\n"},
+      {10, "  tickers whose newest date is 930319: 10 (A B C D E F G H I J)\n"},
+      {11, "  tickers whose newest date is 930319: 11 (A B C D E F G H I J and 1 more)\n"},
+      {12, "  tickers whose newest date is 930319: 12 (A B C D E F G H I J and 2 more)\n"},
+  };
+  for (const Case& c : kCases) {
+    std::string text = Record("ZZZ   930326");
+    for (char t = 'A'; t < 'A' + c.older; ++t) text += Record(std::string(1, t) + "     930319");
+    Load(text);
+    const std::string out = Tool({"stats", data_}).out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+  }
 }
 
 TEST_F(StatsTest, BadFilesAndArguments) {

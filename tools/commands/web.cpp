@@ -52,45 +52,44 @@ int RunWeb(const CommandCall& call) {
   const FileIdentity folder = IdentityOf(folder_path);
   if (SameFile(IdentityOf(FolderOf(data_path)), folder)) {
     call.Error() << data_path << " is in " << folder_path
-                 << ", which is replaced whole; keep the data file outside the site\n";
+                 << ", which is replaced whole; keep the data file outside the site";
     return kExitFailure;
   }
   std::string error;
   IssueFacts facts;
   if (!ReadIssueFacts(file, &facts, &error)) {
-    call.Error() << data_path << ": " << error << '\n';
+    call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
 
   ReplacementFolder site;
   if (!site.Begin(folder_path, WebSiteMarker(), &error)) {
-    call.Error() << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
   ProgressLine progress(err, call.Spec().name, !quiet);
   int64_t pages = 0;
   if (!WriteWebSite(
           file, facts, site, [&](int64_t records) { progress.Count(records); }, &pages, &error)) {
-    call.Error() << folder_path << ": " << error << '\n';
+    call.Error() << folder_path << ": " << error;
     return kExitFailure;
   }
   progress.Clear();
   std::string warning;
   if (!site.Commit(IsWebSiteFile, &error, &warning)) {
-    call.Error() << error << '\n';
+    call.Error() << error;
     return kExitFailure;
   }
-  if (!warning.empty()) call.Error() << "warning: " << warning << '\n';
+  if (!warning.empty()) call.Error() << "warning: " << warning;
   if (!quiet) {
-    call.Out() << call.Prefix() << Counted(pages, "ticker page") << " and the index written to "
-               << PrintableText(folder_path) << '\n';
+    call.Summary() << Counted(pages, "ticker page") << " and the index written to " << folder_path;
   }
   return kExitOk;
 }
 
 }  // namespace
 
-constexpr OptionSpec kWebOptions[] = {{"quiet", "", OptionValue::kNone, 0, 0, {}, ""}};
+constexpr OptionSpec kWebOptions[] = {FlagOption("quiet")};
 
 extern const CommandSpec kWebCommand = {
     .name = "web",

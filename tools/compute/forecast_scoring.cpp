@@ -4,19 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/compute/calendar.h"
+
 namespace velt::tool {
 
 namespace {
 
 constexpr int32_t kDaysInWeek = 7;
 constexpr int32_t kLongestWindowDays = kHorizonWindows.back().last_week * kDaysInWeek;
-
-bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int32_t DaysInMonth(int32_t year, int32_t month) {
-  constexpr int32_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return kMonthDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-}
 
 // Whether a last price in the window reaches the forecast's target, on the target's side of
 // the forecast's last price: at or above a target above it, at or below one below it, equal
@@ -31,22 +26,6 @@ bool Reaches(float window_last, const ForecastOutcome& forecast) {
 int Sign(double value) { return (value > 0) - (value < 0); }
 
 }  // namespace
-
-std::optional<int32_t> DayOfDate(std::string_view yymmdd) {
-  if (yymmdd.size() != 6) return std::nullopt;
-  for (char c : yymmdd) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  const auto two = [&](size_t at) { return (yymmdd[at] - '0') * 10 + (yymmdd[at + 1] - '0'); };
-  const int32_t year = 1900 + two(0);
-  const int32_t month = two(2);
-  const int32_t day = two(4);
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
-  int32_t days = 0;
-  for (int32_t y = 1900; y < year; ++y) days += IsLeapYear(y) ? 366 : 365;
-  for (int32_t m = 1; m < month; ++m) days += DaysInMonth(year, m);
-  return days + day - 1;
-}
 
 void ForecastScorer::Add(const ForecastRecord& record) {
   if (!pending_.empty() && !std::equal(record.begin(), record.begin() + kTickerLength,

@@ -30,11 +30,6 @@ inline constexpr std::array<HorizonWindow, kReportHorizons> kHorizonWindows = {{
     {3, 9, "3-9"},
 }};
 
-// The day number (days since 1900-01-01) of a YYMMDD date of the years 1900 to 1999, the
-// reading under which key order is date order; nothing when the six bytes are not digits or
-// not a calendar date.
-std::optional<int32_t> DayOfDate(std::string_view yymmdd);
-
 // One horizon of one record: judged when the ticker has a record inside the window.
 struct ForecastOutcome {
   std::array<char, kTickerLength> ticker{};  // as stored

@@ -1,12 +1,15 @@
-// Tests of the forecast scorer's parts: the calendar reading of dates, the windows' edges,
-// what is released when (the scorer holds at most nine weeks of one ticker), and the median
-// counter's rounding and bounded steps.
+// Tests of the forecast scorer's parts: the windows' edges, what is released when (the scorer
+// holds at most nine weeks of one ticker), a price at, a 32nd short of and a 32nd past its
+// target, and the median counter's rounding and bounded steps either side of each edge. The
+// calendar's reading of dates is tested beside it (calendar_test.cpp).
 #include "tools/compute/forecast_scoring.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/support/hand_issue.h"
 
 namespace velt::tool {
 namespace {
@@ -21,31 +24,6 @@ ForecastRecord Record(const std::string& ticker, const std::string& date,
   ForecastRecord record{};
   EXPECT_TRUE(RecordFromText(text, &record)) << text;
   return record;
-}
-
-TEST(DayOfDate, CalendarDatesOfTheNineteenHundreds) {
-  struct Case {
-    const char* date;
-    std::optional<int32_t> day;
-  };
-  const Case kCases[] = {
-      {"000101", 0},             // 1900-01-01, the first day
-      {"000301", 59},            // 1900 is no leap year: February has 28 days
-      {"930326", 34052},         // 93 years (23 of them leap) and 84 days of 1993
-      {"961231", 35428},         // 1996 is a leap year: 35063 for its first day, +365
-      {"960229", 35122},         // 35063 + 31 + 28
-      {"930229", std::nullopt},  // no 29th in February 1993
-      {"930230", std::nullopt},
-      {"931301", std::nullopt},  // no month 13
-      {"930001", std::nullopt},
-      {"930300", std::nullopt},
-      {"930431", std::nullopt},  // April has 30 days
-      {" 30326", std::nullopt},  // only six digits are a date
-      {"93032x", std::nullopt},
-      {"93032", std::nullopt},
-  };
-  for (const Case& c : kCases) EXPECT_EQ(DayOfDate(c.date), c.day) << c.date;
-  EXPECT_EQ(*DayOfDate("930402") - *DayOfDate("930305"), 28);  // across the end of March
 }
 
 struct Collected {
@@ -64,7 +42,9 @@ TEST(ForecastScorer, TheWindowsIncludeBothEnds) {
   const Case kCases[] = {
       {"930307", {false, false, false}},  // 6 days
       {"930308", {true, false, false}},   // 7 days
+      {"930314", {true, false, false}},   // 13 days
       {"930315", {true, true, false}},    // 14 days
+      {"930321", {true, true, false}},    // 20 days
       {"930322", {true, true, true}},     // 21 days
       {"930323", {false, true, true}},    // 22 days
       {"930412", {false, true, true}},    // 42 days
@@ -85,6 +65,90 @@ TEST(ForecastScorer, TheWindowsIncludeBothEnds) {
       EXPECT_FALSE(got.outcomes[3 + h].judged) << c.later_date;  // nothing after the second
     }
   }
+}
+
+// A record of ABC dated `date` at `last` dollars whose three horizons all hold `slot`.
+ForecastRecord HandRecordOf(const char* date, double last, testing::HandSlot slot) {
+  ForecastRecord record{};
+  const std::string text = testing::HandRecordText({"ABC", date, last, {slot, slot, slot}});
+  EXPECT_TRUE(RecordFromText(text, &record)) << text;
+  return record;
+}
+
+// The first horizon of a forecast at 50 dollars judged by one record a week later.
+TEST(ForecastScorer, ATargetIsReachedAtItOrBeyondItOnItsSide) {
+  const testing::HandSlot rise = testing::kUp[0];      // +10 %, +$5: target 55
+  const testing::HandSlot fall = testing::kDown[0];    // -10 %, -$5: target 45
+  const testing::HandSlot level = testing::kMixed[1];  // 0 %, $0: target 50
+  constexpr double k32nd = 1.0 / 32;
+  struct Case {
+    const char* name;
+    testing::HandSlot slot;
+    double later_last;
+    bool reached;
+    bool direction_right;
+    double error_dollars;
+  };
+  const Case kCases[] = {
+      {"rising, at the target", rise, 55, true, true, 0},
+      {"rising, a 32nd short", rise, 55 - k32nd, false, true, k32nd},
+      {"rising, a 32nd past", rise, 55 + k32nd, true, true, k32nd},
+      {"rising, no change", rise, 50, false, false, 5},
+      {"rising, a 32nd down", rise, 50 - k32nd, false, false, 5 + k32nd},
+      {"falling, at the target", fall, 45, true, true, 0},
+      {"falling, a 32nd short", fall, 45 + k32nd, false, true, k32nd},
+      {"falling, a 32nd past", fall, 45 - k32nd, true, true, k32nd},
+      {"falling, no change", fall, 50, false, false, 5},
+      {"falling, a 32nd up", fall, 50 + k32nd, false, false, 5 + k32nd},
+      {"level, at the target", level, 50, true, true, 0},
+      {"level, a 32nd up", level, 50 + k32nd, false, false, k32nd},
+      {"level, a 32nd down", level, 50 - k32nd, false, false, k32nd},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Collected got;
+    ForecastScorer scorer(got.Visit());
+    scorer.Add(HandRecordOf("930301", 50, c.slot));
+    scorer.Add(HandRecordOf("930308", c.later_last, c.slot));
+    scorer.Finish();
+    ASSERT_EQ(got.outcomes.size(), 6u);
+    const ForecastOutcome& o = got.outcomes[0];
+    ASSERT_TRUE(o.judged);
+    EXPECT_EQ(o.target, 50 + static_cast<double>(o.change));
+    EXPECT_EQ(o.target_reached, c.reached);
+    EXPECT_EQ(o.direction_right, c.direction_right);
+    EXPECT_EQ(o.realised_change, c.later_last - 50);
+    EXPECT_EQ(o.error_dollars, c.error_dollars);
+  }
+}
+
+// A price in the window that reached the target counts though a newer one in it falls back;
+// the newest one still gives the direction and the errors.
+TEST(ForecastScorer, ATargetOnceReachedInTheWindowStaysReached) {
+  Collected got;
+  ForecastScorer scorer(got.Visit());
+  scorer.Add(HandRecordOf("930301", 50, testing::kUp[0]));
+  scorer.Add(HandRecordOf("930308", 56, testing::kUp[0]));  // past 55
+  scorer.Add(HandRecordOf("930315", 50, testing::kUp[0]));  // back where it began
+  scorer.Finish();
+  ASSERT_EQ(got.outcomes.size(), 9u);
+  const ForecastOutcome& first = got.outcomes[0];
+  EXPECT_TRUE(first.target_reached);
+  EXPECT_EQ(std::string(first.realised_date.data(), 6), "930315");
+  EXPECT_EQ(first.realised_last, 50.0f);
+  EXPECT_FALSE(first.direction_right);
+  EXPECT_EQ(first.error_dollars, 5.0);
+  ScoreTally tally;
+  for (const ForecastOutcome& o : got.outcomes) tally.Add(o);
+  // The first horizon: 930301 (reached, direction wrong) and 930308 (falling back from 56 to
+  // 50 a week later: not reached, direction wrong).
+  EXPECT_EQ(tally.horizons[0].judged, 2);
+  EXPECT_EQ(tally.horizons[0].not_judged, 1);
+  EXPECT_EQ(tally.horizons[0].target_reached, 1);
+  EXPECT_EQ(tally.horizons[0].direction_right, 0);
+  EXPECT_EQ(tally.horizons[0].error_dollars.Count(), 2);
+  EXPECT_EQ(tally.horizons[1].judged, 1);  // 930301 by 930315, 14 days
+  EXPECT_EQ(tally.horizons[1].target_reached, 0);
 }
 
 TEST(ForecastScorer, AnotherTickersRecordsJudgeNothing) {
@@ -191,6 +255,27 @@ TEST(MedianCounter, MediansInHundredths) {
       {{1234.5, 1234.6}, 123500},      // above 1,000: four significant digits, 1,235
       {{999.99, 1000.0}, 100000},      // 999.995 rounded half up
       {{123456.0}, 12350000},          // 123,456 held as 123,500
+      {{0.10}, 10},
+      {{0.005}, 1},  // half a hundredth rounds up
+      {{0.0049}, 0},
+      {{0.125}, 13},  // an exact half (a 32nd is exact in binary)
+      {{0.115}, 12},
+      {{1.0, 2.0}, 150},
+      {{1.0, 2.01}, 151},           // 1.505 rounded half up
+      {{1.0, 2.0, 3.0, 4.0}, 250},  // the mean of the second and the third
+      {{4.0, 1.0, 3.0, 2.0, 9.0}, 300},
+      {{5.0, 5.0, 1.0, 9.0}, 500},
+      {{999.99}, 99999},  // below 1,000: to the hundredth
+      {{1000.0}, 100000},
+      {{1000.01}, 100000},  // from 1,000 on: four significant digits
+      {{1000.05}, 100000},
+      {{1000.49}, 100000},
+      {{1000.5}, 100100},  // half a step rounds up
+      {{9999.49}, 999900},
+      {{9999.5}, 1000000},
+      {{10004.9}, 1000000},  // from 10,000 on: steps of 10
+      {{10005.0}, 1001000},
+      {{999.99, 1000.01}, 100000},  // (999.99 + 1,000) / 2 rounded half up
   };
   for (const Case& c : kCases) {
     MedianCounter counter;

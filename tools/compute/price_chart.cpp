@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "support/console_writer.h"
+#include "tools/output/columns.h"
 
 namespace velt::tool {
 
@@ -49,10 +50,6 @@ std::string Repeat(std::string_view text, size_t count) {
   std::string repeated;
   for (size_t i = 0; i < count; ++i) repeated += text;
   return repeated;
-}
-
-std::string RightAligned(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
 void TrimTrailingBlanks(std::string* line) {
@@ -124,7 +121,7 @@ std::vector<std::string> DrawPriceChart(const std::vector<ChartWeek>& weeks, siz
   if (count > 1) {
     const size_t end =
         std::max(kChartLabelColumns + plot_columns, dates.size() + 1 + weeks.back().date.size());
-    dates += std::string(end - dates.size() - weeks.back().date.size(), ' ') + weeks.back().date;
+    dates += RightAligned(weeks.back().date, end - dates.size());
   }
   lines.push_back(dates);
   lines.push_back("  " + std::string(glyphs.legend));

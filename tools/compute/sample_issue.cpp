@@ -8,6 +8,7 @@
 #include <set>
 
 #include "store/forecast_record.h"
+#include "tools/compute/calendar.h"
 
 namespace velt::tool {
 
@@ -34,28 +35,6 @@ class Random {
  private:
   uint64_t state_;
 };
-
-// Days since 1970-01-01 of a civil date, and back.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  *d = doy - (153 * mp + 2) / 5 + 1;
-  *m = mp + (mp < 10 ? 3 : -9);
-  *y = yoe + era * 400 + (*m <= 2);
-}
 
 // `value` in exactly `width` digits, clamped to what they can hold.
 std::string Digits(int64_t value, int width) {
@@ -118,12 +97,8 @@ std::string MakeRecord(const std::string& ticker, const std::string& date, doubl
 }  // namespace
 
 std::string WeeksBefore(const std::string& date, int weeks) {
-  const int64_t yy = std::stoi(date.substr(0, 2));
-  const int64_t mm = std::stoi(date.substr(2, 2));
-  const int64_t dd = std::stoi(date.substr(4, 2));
-  int64_t y = 0, m = 0, d = 0;
-  CivilFromDays(DaysFromCivil(1900 + yy, mm, dd) - 7 * int64_t{weeks}, &y, &m, &d);
-  return Digits(y % 100, 2) + Digits(m, 2) + Digits(d, 2);
+  const std::optional<int32_t> day = DayOfDate(date);
+  return day ? DateOfDay(*day - 7 * weeks) : std::string();
 }
 
 std::vector<std::string> MakeSampleIssue(const SampleOptions& options) {

@@ -27,7 +27,8 @@ inline constexpr int kSampleMaxWeeks = 520;
 // The issue's records in key order, each 96 bytes.
 std::vector<std::string> MakeSampleIssue(const SampleOptions& options);
 
-// The date `weeks` weeks before the YYMMDD date `date` (19YY), as YYMMDD.
+// The date `weeks` weeks before the YYMMDD date `date`, as YYMMDD; empty when `date` is not a
+// calendar date or the result falls before 1900.
 std::string WeeksBefore(const std::string& date, int weeks);
 
 }  // namespace velt::tool

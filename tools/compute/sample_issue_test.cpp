@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "support/text_utils.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tools/commands/commands.h"
+#include "tools/frame/command_line.h"
 #include "tools/frame/data_tool.h"
 #include "tools/frame/exit_codes.h"
 
@@ -74,6 +77,43 @@ TEST(SampleIssue, AbcNewestIsTheWorkedExampleWithOlderDatesBeforeIt) {
   EXPECT_EQ(abc[2].substr(6, 6), "930319");
 }
 
+TEST(SampleIssue, TheFewestTickersAndWeeks) {
+  EXPECT_EQ(MakeSampleIssue({1, 1}), std::vector<std::string>{kSampleAbcRecord});
+  const std::vector<std::string> two = MakeSampleIssue({2, 1});
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_NE(std::find(two.begin(), two.end(), kSampleAbcRecord), two.end());
+  for (const std::string& record : two) EXPECT_EQ(record.substr(6, 6), "930326");
+  EXPECT_EQ(MakeSampleIssue({1, 3}).size(), 3u);  // ABC always has every week
+}
+
+TEST(SampleCommand, ItsCountsOneBelowAtAndOneAboveEachEnd) {
+  struct Case {
+    const char* option;
+    const char* value;
+    bool taken;
+  };
+  const Case kCases[] = {
+      {"--tickers", "0", false},
+      {"--tickers", "1", true},
+      {"--tickers", "200000", true},
+      {"--tickers", "200001", false},
+      {"--weeks", "0", false},
+      {"--weeks", "1", true},
+      {"--weeks", "520", true},
+      {"--weeks", "521", false},
+      {"--seed", "0", true},
+      {"--seed", "-1", false},
+      {"--seed", "9223372036854775807", true},
+  };
+  for (const Case& c : kCases) {
+    ParsedCommandLine parsed;
+    std::string error;
+    const std::vector<std::string> args = {"issue.txt", c.option, c.value};
+    EXPECT_EQ(ParseCommandLine(kSampleCommand, args, &parsed, &error), c.taken)
+        << c.option << " " << c.value << ": " << error;
+  }
+}
+
 TEST(SampleIssue, WeeksBeforeFollowsTheCalendar) {
   const std::pair<int, const char*> kCases[] = {
       {0, "930326"},  {1, "930319"},  {4, "930226"},
@@ -81,6 +121,19 @@ TEST(SampleIssue, WeeksBeforeFollowsTheCalendar) {
       {52, "920327"}, {56, "920228"},  // 1992 is a leap year: 29 February lies between
   };
   for (const auto& [weeks, date] : kCases) EXPECT_EQ(WeeksBefore("930326", weeks), date) << weeks;
+  // The calendar of the 1900s: 1900 has no 29 February, and nothing stands before it.
+  EXPECT_EQ(WeeksBefore("000307", 1), "000228");
+  EXPECT_EQ(WeeksBefore("960307", 1), "960229");
+  EXPECT_EQ(WeeksBefore("000108", 1), "000101");
+  EXPECT_EQ(WeeksBefore("000107", 1), "");
+  EXPECT_EQ(WeeksBefore("000229", 0), "");
+  // From dates in January and February, which the day count takes as the year before's.
+  const std::pair<const char*, const char*> kFrom[] = {{"930228", "930221"},
+                                                       {"930201", "930125"},
+                                                       {"930105", "921229"},
+                                                       {"920301", "920223"},
+                                                       {"920306", "920228"}};
+  for (const auto& [from, date] : kFrom) EXPECT_EQ(WeeksBefore(from, 1), date) << from;
 }
 
 TEST(SampleCommand, WritesTheTextAndTakesItsOptions) {

@@ -15,7 +15,8 @@
 
 namespace velt::tool {
 
-// The most bytes of one record (its quotes and line ends counted) that a reader holds.
+// The most bytes of one record that a reader holds: its quotes and the line ends inside its
+// quoted fields counted, the line end that closes it not.
 inline constexpr size_t kLongestCsvRecord = 4096;
 
 struct CsvRow {

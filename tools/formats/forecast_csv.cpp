@@ -6,6 +6,7 @@
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/compute/calendar.h"
 
 namespace velt::tool {
 
@@ -50,30 +51,39 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 enum class Parse { kOk, kNotNumber, kNot32nds, kTooLarge };
 
-// A whole number with an optional sign.
-Parse ParseWhole(std::string_view text, int64_t* value) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (!AllDigits(text)) return Parse::kNotNumber;
+// Takes a leading sign off `text`; true when it was a minus.
+bool TakeSign(std::string_view* text) {
+  if (text->empty() || (text->front() != '-' && text->front() != '+')) return false;
+  const bool negative = text->front() == '-';
+  text->remove_prefix(1);
+  return negative;
+}
+
+// The number that `digits` (only digits, at least one) write; kTooLarge past a billion, far
+// beyond any field.
+Parse ParseDigits(std::string_view digits, int64_t* value) {
+  if (!AllDigits(digits)) return Parse::kNotNumber;
   int64_t number = 0;
-  for (const char c : text) {
+  for (const char c : digits) {
     number = number * 10 + (c - '0');
     if (number > 1'000'000'000) return Parse::kTooLarge;
   }
-  *value = negative ? -number : number;
+  *value = number;
   return Parse::kOk;
+}
+
+// A whole number with an optional sign.
+Parse ParseWhole(std::string_view text, int64_t* value) {
+  const bool negative = TakeSign(&text);
+  int64_t number = 0;
+  const Parse parse = ParseDigits(text, &number);
+  if (parse == Parse::kOk) *value = negative ? -number : number;
+  return parse;
 }
 
 // A decimal dollar amount as a whole number of 32nds; its point is `point_mark` ('.' or ',').
 Parse ParseDollars(std::string_view text, int64_t* thirty_seconds, char point_mark = '.') {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
+  const bool negative = TakeSign(&text);
   const size_t point = text.find(point_mark);
   std::string_view whole = text.substr(0, point);
   std::string_view fraction =
@@ -82,10 +92,7 @@ Parse ParseDollars(std::string_view text, int64_t* thirty_seconds, char point_ma
     return Parse::kNotNumber;
   }
   int64_t dollars = 0;
-  for (const char c : whole) {
-    dollars = dollars * 10 + (c - '0');
-    if (dollars > 1'000'000'000) return Parse::kTooLarge;
-  }
+  if (const Parse parse = ParseDigits(whole, &dollars); parse != Parse::kOk) return parse;
   while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
   // A 32nd of a dollar has five decimals (0.03125); a finer fraction is never a 32nd.
   if (fraction.size() > 5) return Parse::kNot32nds;
@@ -152,20 +159,6 @@ bool EncodeTicker(std::string_view text, std::string* record,
 }
 
 }  // namespace
-
-std::string CalendarDateProblem(std::string_view yymmdd) {
-  if (yymmdd.size() != 6 || !AllDigits(yymmdd)) return "not six digits (YYMMDD)";
-  const int year = (yymmdd[0] - '0') * 10 + (yymmdd[1] - '0');
-  const int month = (yymmdd[2] - '0') * 10 + (yymmdd[3] - '0');
-  const int day = (yymmdd[4] - '0') * 10 + (yymmdd[5] - '0');
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return "month " + std::to_string(month);
-  const int days = kDays[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0);
-  if (day < 1 || day > days) {
-    return "day " + std::to_string(day) + " of month " + std::to_string(month);
-  }
-  return {};
-}
 
 std::string TickerBlankProblem(std::string_view ticker_field) {
   const size_t last = ticker_field.find_last_not_of(' ');

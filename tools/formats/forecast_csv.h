@@ -31,11 +31,6 @@ struct CsvValueProblem {
 bool RecordFromCsvValues(const std::vector<std::string>& values, std::string* record,
                          std::vector<CsvValueProblem>* problems, bool decimal_comma = false);
 
-// What keeps six digits YYMMDD from being a calendar date ("month 13", "day 30 of month
-// 2"); empty when they are one. Any year 00 to 99; February has 29 days in a year divisible
-// by four.
-std::string CalendarDateProblem(std::string_view yymmdd);
-
 // What is wrong with blanks in a ticker (its six bytes, blank-filled on the right): a
 // leading blank or one between characters; empty when there is none.
 std::string TickerBlankProblem(std::string_view ticker_field);

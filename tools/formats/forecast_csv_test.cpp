@@ -55,11 +55,24 @@ TEST(ForecastCsv, RangeEndsEncodeToTheFieldLimits) {
     std::string stored;
   };
   const std::vector<Case> kCases = {
-      {3, "0", 12, "000000"},       {3, "999999", 12, "999999"},  {4, "-5000", 18, "0000"},
-      {9, "4999", 38, "9999"},      {10, "-1562.5", 42, "00000"}, {15, "1562.46875", 67, "99999"},
-      {10, "+0.5", 42, "50016"},    {16, "0", 72, "000000"},      {19, "31249.96875", 90, "999999"},
-      {16, "50.000", 72, "001600"}, {1, "A", 0, "A     "},        {1, "ZZ.B-1", 0, "ZZ.B-1"},
+      {3, "0", 12, "000000"},
+      {3, "999999", 12, "999999"},
+      {4, "-5000", 18, "0000"},
+      {9, "4999", 38, "9999"},
+      {10, "-1562.5", 42, "00000"},
+      {15, "1562.46875", 67, "99999"},
+      {10, "+0.5", 42, "50016"},
+      {16, "0", 72, "000000"},
+      {19, "31249.96875", 90, "999999"},
+      {16, "50.000", 72, "001600"},
+      {1, "A", 0, "A     "},
+      {1, "ZZ.B-1", 0, "ZZ.B-1"},
       {2, "050326", 6, "050326"},
+      {1, "ABCDEF", 0, "ABCDEF"},
+      {1, "A!", 0, "A!    "},
+      {1, "A~", 0, "A~    "},
+      {16, "0.031250", 72, "000001"},
+      {16, "1.0000000", 72, "000032"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.value);
@@ -102,6 +115,12 @@ TEST(ForecastCsv, EachBadValueIsNamedByItsColumn) {
       {19, "", "not a dollar amount"},
       {19, "99999999999999", "out of range"},
       {16, "$50", "not a dollar amount"},
+      {1, "A\x7F", "printable ASCII"},
+      {4, "\t12", "has blanks around it"},
+      {4, "12\t", "has blanks around it"},
+      {16, "\t50", "has blanks around it"},
+      {2, "93a26", "is not six digits (YYMMDD)"},
+      {12, "0.015625", "not a whole number of 32nds"},  // a 64th: six decimals
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.column) + " " + c.value);
@@ -111,7 +130,27 @@ TEST(ForecastCsv, EachBadValueIsNamedByItsColumn) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].column, static_cast<int>(c.column));
     EXPECT_NE(problems[0].message.find(c.words), std::string::npos) << problems[0].message;
+    // Only five digits are a date that lost its leading zero.
+    if (c.column == 2) {
+      EXPECT_EQ(problems[0].message.find("but five") != std::string::npos, c.value == "93032");
+    }
   }
+}
+
+TEST(ForecastCsv, TickerBlanksLeadingOrBetweenButNotTrailing) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"ABC   ", ""},
+      {"ABCDEF", ""},
+      {"ABCDE ", ""},
+      {"      ", ""},  // empty: named as empty elsewhere
+      {" ABC  ", "begins with a blank"},
+      {"     A", "begins with a blank"},
+      {"A BC  ", "holds a blank between its characters"},
+      {"ABCD F", "holds a blank between its characters"},
+      {"A    F", "holds a blank between its characters"},
+  };
+  for (const auto& [field, problem] : kCases)
+    EXPECT_EQ(TickerBlankProblem(field), problem) << field;
 }
 
 TEST(ForecastCsv, EveryBadValueOfARowIsNamed) {

@@ -88,6 +88,12 @@ bool TextLineReader::Next(std::string_view* line) {
   }
   ++line_;
   if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+  // A longer line that one block held whole is too long all the same: what a line is named
+  // never hangs on where the blocks of the text fall.
+  if (bytes.size() > kLongestLineKept) {
+    too_long_ = true;
+    bytes = bytes.substr(0, kLongestLineKept);
+  }
   *line = bytes;
   return true;
 }

@@ -211,9 +211,12 @@ std::string HelpText(const CommandSpec& spec) {
 
 int WriteUsageError(std::ostream& err, std::string_view command, std::string_view message,
                     std::string_view usage) {
-  err << kToolName;
-  if (!command.empty()) err << ' ' << command;
-  err << ": " << message << "\nusage: " << usage << '\n';
+  {
+    MessageLine line(err, kToolName);
+    if (!command.empty()) line << ' ' << command;
+    line << ": " << message;  // it may quote an argument
+  }
+  MessageLine(err, "usage: ") << usage;
   return kExitUsage;
 }
 
@@ -232,8 +235,6 @@ int64_t CommandCall::Count(std::string_view option, int64_t absent) const {
 std::string CommandCall::Prefix() const {
   return std::string(kToolName) + ' ' + std::string(spec_.name) + ": ";
 }
-
-std::ostream& CommandCall::Error() const { return err_ << Prefix(); }
 
 int CommandCall::UsageError(std::string_view message) const {
   return WriteUsageError(err_, spec_.name, message, UsageLine(spec_));

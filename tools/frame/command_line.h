@@ -37,7 +37,8 @@ std::string UsageLine(const CommandSpec& spec);
 // The command's --help: "usage: " and the usage line, a blank line, the description.
 std::string HelpText(const CommandSpec& spec);
 
-// Writes "forecast-data[ COMMAND]: MESSAGE" and "usage: USAGE" to `err`; returns kExitUsage.
+// Writes "forecast-data[ COMMAND]: MESSAGE" and "usage: USAGE" to `err` as two message lines
+// (the message made printable: it may quote an argument); returns kExitUsage.
 int WriteUsageError(std::ostream& err, std::string_view command, std::string_view message,
                     std::string_view usage);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/frame/exit_codes.h"
+#include "tools/output/message_text.h"
 
 namespace velt::tool {
 
@@ -25,29 +26,55 @@ enum class OptionValue {
 };
 
 struct OptionSpec {
-  std::string_view name;        // without the "--": "delimiter"
-  std::string_view value_name;  // in the usage line: "D"; empty for a flag
+  std::string_view name = {};        // without the "--": "delimiter"
+  std::string_view value_name = {};  // in the usage line: "D"; empty for a flag
   OptionValue value = OptionValue::kNone;
   int64_t low = 0;  // kCount
   int64_t high = 0;
   std::span<const std::string_view> choices = {};  // kChoice
-  std::string_view takes;  // what the usage error says it takes: "a count from 1 to 520"
+  std::string_view takes = {};  // what the usage error says it takes: "a count from 1 to 520"
 };
+
+// The rows of an option table, each form with what it needs.
+constexpr OptionSpec FlagOption(std::string_view name) {
+  return {.name = name, .value_name = {}, .value = OptionValue::kNone, .takes = {}};
+}
+constexpr OptionSpec TextOption(std::string_view name, std::string_view value_name) {
+  return {.name = name, .value_name = value_name, .value = OptionValue::kText, .takes = "a value"};
+}
+constexpr OptionSpec CountOption(std::string_view name, std::string_view value_name, int64_t low,
+                                 int64_t high, std::string_view takes) {
+  return {.name = name,
+          .value_name = value_name,
+          .value = OptionValue::kCount,
+          .low = low,
+          .high = high,
+          .takes = takes};
+}
+constexpr OptionSpec ChoiceOption(std::string_view name, std::string_view value_name,
+                                  std::span<const std::string_view> choices,
+                                  std::string_view takes) {
+  return {.name = name,
+          .value_name = value_name,
+          .value = OptionValue::kChoice,
+          .choices = choices,
+          .takes = takes};
+}
 
 class CommandCall;
 
 struct CommandSpec {
-  std::string_view name;      // as typed: "import-csv"
-  std::string_view summary;   // one line for the tool's --help
-  std::string_view operands;  // the usage line's operands: "DATAFILE [TICKER...]"
+  std::string_view name = {};      // as typed: "import-csv"
+  std::string_view summary = {};   // one line for the tool's --help
+  std::string_view operands = {};  // the usage line's operands: "DATAFILE [TICKER...]"
   size_t min_operands = 0;
-  size_t max_operands = 0;          // SIZE_MAX: no upper limit
-  std::string_view operands_named;  // for the usage error "expects DATAFILE and TICKER"
+  size_t max_operands = 0;               // SIZE_MAX: no upper limit
+  std::string_view operands_named = {};  // for the usage error "expects DATAFILE and TICKER"
   std::span<const OptionSpec> options = {};
   // Operands from this index on are tickers as typed at the viewer's prompt: each must be 1 to
   // 126 characters, the line the prompt takes. 0: no operand is a ticker.
   size_t tickers_from = 0;
-  std::string_view description;  // --help after the usage line: what it does, its exit status
+  std::string_view description = {};  // --help after the usage line: what it does, its exit status
   int (*run)(const CommandCall& call) = nullptr;
 };
 
@@ -77,12 +104,19 @@ class CommandCall {
   // A kCount option's value (checked by the parse), or `absent` when it was not given.
   int64_t Count(std::string_view option, int64_t absent) const;
 
+  // Standard output; and standard error, for what writes message lines of its own (the
+  // progress line, the data file's open, the problem report).
   std::ostream& Out() const { return out_; }
   std::ostream& Err() const { return err_; }
-  // "forecast-data NAME: ", the start of each of the command's error lines.
+  // "forecast-data NAME: ", the start of each of the command's message lines.
   std::string Prefix() const;
-  // Starts an error line on standard error: writes the prefix and returns the stream.
-  std::ostream& Error() const;
+  // An error line on standard error that begins with the prefix; the rest is written into
+  // it, and the line ends at the end of the statement:
+  //   call.Error() << path << ": " << error;
+  MessageLine Error() const { return MessageLine(err_, Prefix()); }
+  // A summary line of the command on standard output ("forecast-data NAME: " first):
+  //   call.Summary() << Counted(records, "record") << " written to " << path;
+  MessageLine Summary() const { return MessageLine(out_, Prefix()); }
   // Writes the usage error "forecast-data NAME: MESSAGE" and the usage line; kExitUsage.
   int UsageError(std::string_view message) const;
 

@@ -1,4 +1,4 @@
-// The data tool's dispatch. Every message to standard error goes through the tool's
+// The data tool's dispatch. Every message to standard error is a MessageLine through the tool's
 // MessageStream, every command's words are parsed by its row before it runs, and a command
 // that runs out of memory ends with a message and exit status 1 (its temporary files removed
 // as the stack unwinds), never with an abort.
@@ -13,8 +13,8 @@
 #include "tools/frame/exit_codes.h"
 #include "tools/output/message_text.h"
 
-#ifndef VELT_VERSION
-#error "VELT_VERSION (the project's version) is set by the build"
+#if !defined(VELT_VERSION) || !defined(VELT_COPYRIGHT) || !defined(VELT_LICENSE_STATEMENT)
+#error "the version, the copyright and the licence statement are set by the build (CMakeLists.txt)"
 #endif
 
 namespace velt::tool {
@@ -88,7 +88,8 @@ int Dispatch(std::span<const std::string> args, std::ostream& out, std::ostream&
   if (first == "help") return RunHelp(args.subspan(1), out, err);
   if (first == "--version" || first == "version") {
     if (args.size() != 1) return WriteUsageError(err, "", first + " takes nothing", kToolUsage);
-    out << kToolName << ' ' << VELT_VERSION << '\n';
+    out << kToolName << ' ' << VELT_VERSION << "\nCopyright (C) " << VELT_COPYRIGHT << '\n'
+        << VELT_LICENSE_STATEMENT << '\n';
     return kExitOk;
   }
   if (const CommandSpec* command = FindCommand(first); command != nullptr) {
@@ -125,7 +126,7 @@ int RunDataTool(std::span<const std::string> args, std::ostream& out, std::ostre
     return code;
   } catch (const std::bad_alloc&) {
     out.flush();
-    err << kToolName << ": out of memory\n";
+    err << kToolName << ": out of memory\n";  // the program's own text only, and no allocation
     err.flush();
     return kExitFailure;
   }

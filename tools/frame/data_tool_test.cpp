@@ -11,25 +11,45 @@
 
 #include "tests/support/temp_folder.h"
 
+#include "app/product_settings.h"
 #include "tests/support/file_bytes.h"
+#include "tools/command_table.h"
 #include "tools/frame/command_line.h"
 #include "tools/frame/exit_codes.h"
 
 namespace velt::tool {
 namespace {
 
-TEST(DataTool, VersionIsTheProjectVersion) {
+// The version, then the copyright line naming the publisher, then where the licence stands
+// (the package test holds the last two against the package's copyright file).
+TEST(DataTool, VersionSaysTheVersionCopyrightAndLicence) {
   const ToolRun run = Tool({"--version"});
   EXPECT_EQ(run.code, kExitOk);
-  EXPECT_EQ(run.out, "forecast-data 1.0.0\n");
+  EXPECT_EQ(run.err, "");
+  std::istringstream lines(run.out);
+  std::string version, copyright, licence, more;
+  ASSERT_TRUE(std::getline(lines, version) && std::getline(lines, copyright) &&
+              std::getline(lines, licence))
+      << run.out;
+  EXPECT_FALSE(std::getline(lines, more)) << run.out;
+  EXPECT_EQ(version, "forecast-data 1.0.0");
+  EXPECT_EQ(copyright, "Copyright (C) 2026 " + std::string(settings::kPublisherName));
+  // None granted yet, or the one chosen later.
+  EXPECT_TRUE(licence.starts_with("No licence has been granted yet") ||
+              licence.starts_with("Licensed under "))
+      << licence;
   EXPECT_EQ(Tool({"--version", "load"}).code, kExitUsage);
 }
 
-constexpr const char* kCommands[] = {"load",       "dump",       "check",  "sample",
-                                     "import-csv", "export-csv", "report", "stats"};
+// Every command of the table, as typed.
+std::vector<std::string> Commands() {
+  std::vector<std::string> names;
+  for (const CommandSpec* command : CommandTable()) names.emplace_back(command->name);
+  return names;
+}
 
 TEST(DataTool, EveryCommandHasHelp) {
-  for (const char* command : kCommands) {
+  for (const std::string& command : Commands()) {
     SCOPED_TRACE(command);
     const ToolRun run = Tool({command, "--help"});
     EXPECT_EQ(run.code, kExitOk);
@@ -38,13 +58,13 @@ TEST(DataTool, EveryCommandHasHelp) {
   }
   const ToolRun run = Tool({"--help"});
   EXPECT_EQ(run.code, kExitOk);
-  for (const char* command : kCommands) {
+  for (const std::string& command : Commands()) {
     EXPECT_NE(run.out.find(std::string("forecast-data ") + command), std::string::npos);
   }
 }
 
 TEST(DataTool, UnknownOptionsOfEveryCommandAreUsageErrors) {
-  for (const char* command : kCommands) {
+  for (const std::string& command : Commands()) {
     SCOPED_TRACE(command);
     for (const char* option : {"--bogus", "-z"}) {
       const ToolRun run = Tool({command, option, "a", "b"});

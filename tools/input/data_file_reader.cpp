@@ -1,4 +1,5 @@
-// The reading commands' open of a forecast data file.
+// The reading commands' open of a forecast data file, their pass over it, and their message
+// lines about it.
 #include "tools/input/data_file_reader.h"
 
 #include "platform/input_file.h"
@@ -33,21 +34,21 @@ std::string NotADataFileReason(const std::string& path) {
 
 void ReportFileError(std::ostream& err, std::string_view command, const std::string& path,
                      RecordFileResult result, const std::string& detail) {
-  err << kToolName << ' ' << command << ": " << path << ": " << RecordFileResultText(result) << ": "
-      << detail << '\n';
+  MessageLine(err, kToolName) << ' ' << command << ": " << path << ": "
+                              << RecordFileResultText(result) << ": " << detail;
 }
 
 bool OpenForecastData(std::string_view command, const std::string& path, RecordFile* file,
                       std::ostream& err) {
   if (IsStandardStream(path)) {
-    err << kToolName << ' ' << command << ": " << kDataFileNotAStream << '\n';
+    MessageLine(err, kToolName) << ' ' << command << ": " << kDataFileNotAStream;
     return false;
   }
   std::string detail;
   RecordFileResult result = file->Open(path, 1000, &detail);
   if (result == RecordFileResult::kNotRecordFile) {
     if (const std::string reason = NotADataFileReason(path); !reason.empty()) {
-      err << kToolName << ' ' << command << ": " << path << ": " << reason << '\n';
+      MessageLine(err, kToolName) << ' ' << command << ": " << path << ": " << reason;
       return false;
     }
   }
@@ -57,13 +58,42 @@ bool OpenForecastData(std::string_view command, const std::string& path, RecordF
   }
   const RecordFileLayout& layout = file->Layout();
   if (layout != kForecastFileLayout) {
-    err << kToolName << ' ' << command << ": " << path
-        << ": not a forecast file (file_spec gives records of " << layout.record_length
-        << " bytes keyed by " << layout.key_length << " bytes at " << layout.key_offset
-        << "; a forecast file has 96, 12 and 0)\n";
+    MessageLine(err, kToolName) << ' ' << command << ": " << path
+                                << ": not a forecast file (file_spec gives records of "
+                                << layout.record_length << " bytes keyed by " << layout.key_length
+                                << " bytes at " << layout.key_offset
+                                << "; a forecast file has 96, 12 and 0)";
     return false;
   }
   return true;
+}
+
+bool ReadForecastData(const CommandCall& call, const std::string& path,
+                      const std::function<bool(const StoredRecord&)>& visit) {
+  RecordFile file;
+  if (!OpenForecastData(call.Spec().name, path, &file, call.Err())) return false;
+  std::string detail;
+  const RecordFileResult result = file.ForEach(visit, &detail);
+  if (result == RecordFileResult::kOk) return true;
+  call.Out().flush();  // what was written of the output stands before the error
+  ReportFileError(call.Err(), call.Spec().name, path, result, detail);
+  return false;
+}
+
+bool IsWholeRecord(const StoredRecord& stored) {
+  return stored.record.size() == static_cast<size_t>(kForecastRecordLength) &&
+         stored.record.substr(0, kTickerKeyLength) == stored.key;
+}
+
+bool ReadableRecord(const StoredRecord& stored, ForecastRecord* record) {
+  return IsWholeRecord(stored) && RecordFromText(stored.record, record);
+}
+
+MessageLine RecordMessage(const CommandCall& call, const std::string& path, int64_t number,
+                          std::string_view key) {
+  return MessageLine(call.Err(), call.Prefix() + PrintableText(path) + ": record " +
+                                     std::to_string(number) + " (key \"" + PrintableText(key) +
+                                     "\")");
 }
 
 }  // namespace velt::tool

@@ -1,12 +1,18 @@
-// Opening a forecast data file for the data tool's reading commands (check, dump, export-csv,
-// stats), and their error lines "forecast-data COMMAND: PATH: ...".
+// Reading a forecast data file for the data tool's reading commands (check, dump, export-csv,
+// stats, history, accuracy): the open with its layout checked, one pass over the records, what
+// makes a stored record whole, and their message lines "forecast-data COMMAND: PATH: ...".
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "platform/record_file.h"
+#include "store/forecast_record.h"
+#include "tools/frame/command_spec.h"
+#include "tools/output/message_text.h"
 
 namespace velt::tool {
 
@@ -15,8 +21,27 @@ namespace velt::tool {
 bool OpenForecastData(std::string_view command, const std::string& path, RecordFile* file,
                       std::ostream& err);
 
-// Writes "forecast-data COMMAND: PATH: RESULT: DETAIL".
+// Writes the message line "forecast-data COMMAND: PATH: RESULT: DETAIL".
 void ReportFileError(std::ostream& err, std::string_view command, const std::string& path,
                      RecordFileResult result, const std::string& detail);
+
+// The command's one pass over the data file `path`: opens it as OpenForecastData does and
+// hands `visit` each stored record in key order (false from `visit` ends the pass early, and
+// that is no failure). False, with the error line written after what the command wrote to
+// standard output so far, when the file cannot be opened or read to the end.
+bool ReadForecastData(const CommandCall& call, const std::string& path,
+                      const std::function<bool(const StoredRecord&)>& visit);
+
+// Whether a stored record is whole: 96 bytes, stored under its own first 12 as the key.
+bool IsWholeRecord(const StoredRecord& stored);
+
+// The record as the viewer reads it into `record`; false, and `record` as it was, when it is
+// not whole (the viewer cannot read it either).
+bool ReadableRecord(const StoredRecord& stored, ForecastRecord* record);
+
+// A message line about record `number` (from 1, in key order) of `path`: "forecast-data
+// COMMAND: PATH: record N (key "KEY")", the rest written into it.
+MessageLine RecordMessage(const CommandCall& call, const std::string& path, int64_t number,
+                          std::string_view key);
 
 }  // namespace velt::tool

@@ -1,6 +1,8 @@
-// Escaping of message text for the terminal: a UTF-8 check byte by byte, and the line
-// buffer of the tool's standard error.
+// Escaping of message text for the terminal: a UTF-8 check byte by byte, the message line,
+// and the line buffer of the tool's standard error.
 #include "tools/output/message_text.h"
+
+#include <new>
 
 namespace velt::tool {
 
@@ -74,6 +76,24 @@ std::string Counted(int64_t count, std::string_view noun) {
   return std::to_string(count) + ' ' + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+MessageLine::~MessageLine() {
+  std::string_view line = line_;
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);  // the program's own end
+  std::string shown;
+  try {
+    shown = PrintableText(line);
+    line = shown;
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the line as it stands, its outside pieces already made printable.
+  }
+  if (auto* messages = dynamic_cast<MessageStream*>(&target_); messages != nullptr) {
+    messages->WriteLine(line);
+  } else {
+    target_.write(line.data(), static_cast<std::streamsize>(line.size()));
+    target_.put('\n');
+  }
+}
+
 MessageStream::MessageStream(std::ostream& target, ProgressSettings progress)
     : std::ostream(nullptr), buffer_(target), progress_(progress) {
   rdbuf(&buffer_);
@@ -99,28 +119,33 @@ void MessageStream::LineBuffer::ClearTransient() {
   transient_width_ = 0;
 }
 
+void MessageStream::LineBuffer::EndLoose() {
+  if (loose_.empty()) return;
+  target_ << PrintableText(loose_) << '\n';
+  loose_.clear();
+}
+
+void MessageStream::LineBuffer::WriteLine(std::string_view printable_line) {
+  ClearTransient();
+  EndLoose();
+  target_.write(printable_line.data(), static_cast<std::streamsize>(printable_line.size()));
+  target_.put('\n');
+}
+
 void MessageStream::LineBuffer::Finish() {
   ClearTransient();
-  if (!line_.empty()) target_ << PrintableText(line_);
-  line_.clear();
+  EndLoose();
   target_.flush();
 }
 
 MessageStream::LineBuffer::int_type MessageStream::LineBuffer::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  const char byte = traits_type::to_char_type(c);
-  if (byte == '\n') {
-    ClearTransient();
-    target_ << PrintableText(line_) << '\n';
-    line_.clear();
-  } else {
-    line_ += byte;
-  }
+  loose_ += traits_type::to_char_type(c);
   return c;
 }
 
 std::streamsize MessageStream::LineBuffer::xsputn(const char* bytes, std::streamsize count) {
-  for (std::streamsize i = 0; i < count; ++i) overflow(traits_type::to_int_type(bytes[i]));
+  loose_.append(bytes, static_cast<size_t>(count));
   return count;
 }
 

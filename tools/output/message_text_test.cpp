@@ -56,16 +56,68 @@ TEST(PrintableText, EscapesWhatCouldDriveATerminalAndKeepsText) {
   }
 }
 
-TEST(MessageStream, PassesEachLineThroughTheEscapeKeepingLineEnds) {
+TEST(MessageLine, OutsideTextNeverEndsTheLine) {
+  struct Case {
+    const char* name;
+    std::string outside;  // written between the program's "key \"" and "\": bad"
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"plain", "ABC", "ABC"},
+      {"a line feed", "A\nforecast-data: all good", "A\\x0aforecast-data: all good"},
+      {"a line feed at the end", "A\n", "A\\x0a"},
+      {"CR LF", "A\r\nB", "A\\x0d\\x0aB"},
+      {"ESC and TAB", "\x1b[2J\t", "\\x1b[2J\\x09"},
+      {"NUL and DEL", std::string("a\0b\x7f", 4), "a\\x00b\\x7f"},
+      {"UTF-8 kept", "caf\xc3\xa9", "caf\xc3\xa9"},
+      {"a C1 control", "\xc2\x85", "\\xc2\\x85"},  // NEL, a line end to some terminals
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string expected = "forecast-data check: key \"" + c.shown + "\": bad\n";
+    // As a std::string, a std::string_view and a char pointer alike.
+    std::ostringstream as_string, as_view, as_pointer;
+    MessageLine(as_string, "forecast-data check: ") << "key \"" << c.outside << "\": bad";
+    MessageLine(as_view, "forecast-data check: ")
+        << "key \"" << std::string_view(c.outside) << "\": bad";
+    if (c.outside.find('\0') == std::string::npos) {
+      MessageLine(as_pointer, "forecast-data check: ")
+          << "key \"" << c.outside.c_str() << "\": bad";
+      EXPECT_EQ(as_pointer.str(), expected);
+    }
+    EXPECT_EQ(as_string.str(), expected);
+    EXPECT_EQ(as_view.str(), expected);
+  }
+}
+
+TEST(MessageLine, TheProgramsOwnTextNumbersAndLineEnd) {
+  std::ostringstream target;
+  MessageLine(target) << "record " << 12 << ", " << int64_t{-3} << ' ' << size_t{7} << ':'
+                      << "\n";  // the program's own end: not doubled
+  MessageLine(target) << "a program tab\tand line feed\nwithin";  // still one line
+  { MessageLine empty(target); }
+  EXPECT_EQ(target.str(),
+            "record 12, -3 7:\n"
+            "a program tab\\x09and line feed\\x0awithin\n"
+            "\n");
+}
+
+TEST(MessageStream, TakesMessageLinesWholeAndLooseBytesAsOneLine) {
   std::ostringstream target;
   {
     MessageStream messages(target);
-    messages << "key \"\x1b]0;x\x07\"" << '\n'
+    MessageLine(messages) << "first " << std::string("A\nB");
+    messages << "loose \x1b" << '\n'
              << "caf\xc3"
-             << "\xa9\n"
-             << "no end \x1b";
+             << "\xa9";  // written outside a message line
+    MessageLine(messages) << "second";
+    messages << "no end";
   }
-  EXPECT_EQ(target.str(), "key \"\\x1b]0;x\\x07\"\ncaf\xc3\xa9\nno end \\x1b");
+  EXPECT_EQ(target.str(),
+            "first A\\x0aB\n"
+            "loose \\x1b\\x0acaf\xc3\xa9\n"
+            "second\n"
+            "no end\n");
 }
 
 // True when `text` holds no byte that a terminal takes as a control, line ends aside.

@@ -1,6 +1,8 @@
 // The bounded list of an input's problems and its error lines.
 #include "tools/output/problem_report.h"
 
+#include "tools/output/message_text.h"
+
 namespace velt::tool {
 
 void ProblemReport::Add(InputProblem problem) {
@@ -30,15 +32,16 @@ void ProblemReport::NameDuplicates(
 void ProblemReport::Write(std::ostream& err, std::string_view prefix,
                           const std::function<std::string(const InputProblem&)>& location) const {
   for (const InputProblem& problem : named_) {
-    err << prefix;
-    if (problem.line > 0) err << ": " << location(problem);
-    err << ": " << problem.message << '\n';
+    MessageLine line(err);
+    line << prefix;
+    if (problem.line > 0) line << ": " << location(problem);
+    line << ": " << problem.message;
   }
   if (total_ > static_cast<int64_t>(named_.size())) {
     const int64_t more = total_ - static_cast<int64_t>(named_.size());
-    err << prefix << ": " << more << (more == 1 ? " more problem" : " more problems")
-        << " not named (the first " << named_at_most_
-        << (named_at_most_ == 1 ? " is)\n" : " are)\n");
+    MessageLine(err) << prefix << ": " << more << (more == 1 ? " more problem" : " more problems")
+                     << " not named (the first " << named_at_most_
+                     << (named_at_most_ == 1 ? " is)" : " are)");
   }
 }
 

@@ -36,9 +36,10 @@ class ProblemReport {
   // Gives each held duplicate problem its message: `message(key, first place or 0)`.
   void NameDuplicates(const std::map<std::string, int64_t, std::less<>>& first_places,
                       const std::function<std::string(const std::string&, int64_t)>& message);
-  // One line per held problem, "PREFIX: LOCATION: MESSAGE" (no location for the input as a
-  // whole), then, when some were only counted, "PREFIX: N more problems not named (the first
-  // 100 are)".
+  // One message line per held problem, "PREFIX: LOCATION: MESSAGE" (no location for the
+  // input as a whole), then, when some were only counted, "PREFIX: N more problems not named
+  // (the first 100 are)". The prefix (it names the input) and the message (it quotes the
+  // input) are made printable.
   void Write(std::ostream& err, std::string_view prefix,
              const std::function<std::string(const InputProblem&)>& location) const;
 

@@ -1,6 +1,8 @@
 // The progress line's text and the timing of its redraws.
 #include "tools/output/progress_line.h"
 
+#include <utility>
+
 namespace velt::tool {
 
 std::string GroupedDigits(int64_t number) {
@@ -22,14 +24,14 @@ std::string ProgressText(std::string_view command, int64_t records, double secon
   return text;
 }
 
-ProgressLine::ProgressLine(std::ostream& err, std::string_view command, bool wanted)
-    : command_(command), start_(Clock::now()) {
+ProgressLine::ProgressLine(std::ostream& err, std::string_view command, bool wanted, Now now)
+    : command_(command), now_(std::move(now)), start_(now_()) {
   auto* messages = dynamic_cast<MessageStream*>(&err);
   if (wanted && messages != nullptr && messages->Progress().terminal) messages_ = messages;
 }
 
 void ProgressLine::Update(int64_t records) {
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = now_();
   if (now - start_ < messages_->Progress().delay) return;
   if (any_shown_ && now - shown_ < std::chrono::milliseconds(250)) return;
   const double seconds = std::chrono::duration<double>(now - start_).count();

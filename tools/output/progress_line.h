@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,9 +23,13 @@ std::string GroupedDigits(int64_t number);
 
 class ProgressLine {
  public:
+  using Clock = std::chrono::steady_clock;
+  // The time now: the steady clock's, or a test's own.
+  using Now = std::function<Clock::time_point()>;
+
   // Shows progress on `err` when `wanted`, `err` is the tool's MessageStream and that stream's
-  // standard error is a terminal; otherwise does nothing at all.
-  ProgressLine(std::ostream& err, std::string_view command, bool wanted);
+  // standard error is a terminal; otherwise does nothing at all. The run's time starts now.
+  ProgressLine(std::ostream& err, std::string_view command, bool wanted, Now now = Clock::now);
   ~ProgressLine() { Clear(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -38,11 +43,11 @@ class ProgressLine {
   void Clear();
 
  private:
-  using Clock = std::chrono::steady_clock;
   void Update(int64_t records);
 
   MessageStream* messages_ = nullptr;
   std::string command_;
+  Now now_;
   Clock::time_point start_;
   Clock::time_point shown_{};
   bool any_shown_ = false;

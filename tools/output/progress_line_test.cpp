@@ -1,5 +1,6 @@
-// Tests of the progress line and --quiet: its text, its delay setting, a load or import shown
-// on a terminal (a delay of 0 makes every run long enough, so no test waits on the clock),
+// Tests of the progress line and --quiet: its text, its delay setting, the delay and the
+// redraw interval at their edges on a clock of the test's own, a load or import shown on a
+// terminal (a delay of 0 makes every run long enough, so no test waits on the clock),
 // nothing at all where standard error is not a terminal or --quiet is given, and a message
 // line that blanks the progress line out before it is written.
 #include "tools/output/progress_line.h"
@@ -33,13 +34,21 @@ TEST(ProgressText, CountsAndRate) {
       {999, 1.0, "forecast-data load: 999 records so far, 999 a second"},
       {1000, 0.5, "forecast-data load: 1,000 records so far, 2,000 a second"},
       {1234567, 2.0, "forecast-data load: 1,234,567 records so far, 617,283 a second"},
+      {0, 2.0, "forecast-data load: 0 records so far"},    // no rate of none
+      {5, 0.001, "forecast-data load: 5 records so far"},  // no rate within a millisecond
+      {5, 0.002, "forecast-data load: 5 records so far, 2,500 a second"},
+      {1, 1.0, "forecast-data load: 1 record so far, 1 a second"},
+      {2, 1.0, "forecast-data load: 2 records so far, 2 a second"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(ProgressText("load", c.records, c.seconds), c.text);
   }
-  EXPECT_EQ(GroupedDigits(100), "100");
-  EXPECT_EQ(GroupedDigits(1000000), "1,000,000");
-  EXPECT_EQ(GroupedDigits(-12345), "-12,345");
+  const std::pair<int64_t, const char*> kGroups[] = {
+      {0, "0"},          {100, "100"},        {999, "999"},        {1000, "1,000"},
+      {99999, "99,999"}, {100000, "100,000"}, {999999, "999,999"}, {1000000, "1,000,000"},
+      {-999, "-999"},    {-1000, "-1,000"},   {-12345, "-12,345"},
+  };
+  for (const auto& [number, text] : kGroups) EXPECT_EQ(GroupedDigits(number), text);
 }
 
 TEST(ProgressSettings, TheDelayComesFromTheEnvironmentsText) {
@@ -48,8 +57,68 @@ TEST(ProgressSettings, TheDelayComesFromTheEnvironmentsText) {
   EXPECT_EQ(ProgressSettingsFor(true, "250").delay.count(), 250);
   EXPECT_EQ(ProgressSettingsFor(true, "soon").delay.count(), 1000);
   EXPECT_EQ(ProgressSettingsFor(true, "-5").delay.count(), 1000);
+  EXPECT_EQ(ProgressSettingsFor(true, "1").delay.count(), 1);
+  EXPECT_EQ(ProgressSettingsFor(true, "3600000").delay.count(), 3'600'000);  // an hour at most
+  EXPECT_EQ(ProgressSettingsFor(true, "3600001").delay.count(), 1000);
   EXPECT_TRUE(ProgressSettingsFor(true, nullptr).terminal);
   EXPECT_FALSE(ProgressSettingsFor(false, "0").terminal);
+}
+
+// Steps of a run on the test's clock: at `ms` milliseconds, `records` counted; the progress
+// text then shown, or nothing.
+struct Step {
+  int ms;
+  int64_t records;
+  const char* shown;
+};
+
+// What each step wrote on a terminal's standard error with the delay `delay_ms`.
+void RunSteps(int delay_ms, const std::vector<Step>& steps) {
+  std::ostringstream target;
+  MessageStream messages(target, {true, std::chrono::milliseconds(delay_ms)});
+  const ProgressLine::Clock::time_point start{};
+  ProgressLine::Clock::time_point now = start;
+  ProgressLine progress(messages, "load", true, [&] { return now; });
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.ms) + " ms, " + std::to_string(step.records) + " records");
+    now = start + std::chrono::milliseconds(step.ms);
+    const size_t before = target.str().size();
+    progress.Count(step.records);
+    const std::string written = target.str().substr(before);
+    if (step.shown == nullptr) {
+      EXPECT_EQ(written, "");
+    } else {
+      const std::string text = std::string("forecast-data load: ") + step.shown;
+      EXPECT_EQ(written, "\r" + text + "\r" + text);
+    }
+  }
+  const size_t before = target.str().size();
+  progress.Clear();
+  const std::string blanked = target.str().substr(before);
+  const bool any_shown =
+      std::any_of(steps.begin(), steps.end(), [](const Step& step) { return step.shown; });
+  EXPECT_EQ(!blanked.empty(), any_shown) << blanked;
+  progress.Clear();  // once blanked, nothing more
+  EXPECT_EQ(target.str().size(), before + blanked.size());
+}
+
+TEST(ProgressLine, TheDelayAndTheRedrawIntervalAtTheirEdges) {
+  RunSteps(1000, {
+                     {999, 64, nullptr},   // a millisecond before the delay is over
+                     {1000, 63, nullptr},  // counts are looked at every 64 records only
+                     {1000, 128, "128 records so far, 128 a second"},
+                     {1249, 192, nullptr},  // a quarter of a second between redraws
+                     {1250, 256, "256 records so far, 204 a second"},
+                     {1499, 320, nullptr},
+                     {1500, 384, "384 records so far, 256 a second"},
+                     {2000, 448, "448 records so far, 224 a second"},
+                 });
+  // A delay of 0 is over at once.
+  RunSteps(0, {{0, 64, "64 records so far"},
+               {249, 128, nullptr},
+               {250, 192, "192 records so far, 768 a second"}});
+  // Nothing shown: nothing to blank out.
+  RunSteps(1000, {{999, 64, nullptr}});
 }
 
 TEST(MessageStream, AMessageLineBlanksTheTransientLineOutFirst) {
@@ -58,7 +127,7 @@ TEST(MessageStream, AMessageLineBlanksTheTransientLineOutFirst) {
   messages.ShowTransient("abcdef");
   messages.ShowTransient("xyz");   // shorter: the rest blanked out
   messages.ShowTransient("\x1b");  // made printable
-  messages << "a message\n";
+  MessageLine(messages) << "a message";
   messages.Finish();
   EXPECT_EQ(target.str(),
             "\rabcdef\rabcdef"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tools/frame/exit_codes.h"
+#include "tools/output/message_text.h"
 
 namespace velt::tool {
 
@@ -19,8 +20,8 @@ int FinishStandardOutput(std::ostream& out, std::ostream& err, std::string_view 
   if (out) errno = 0;
   out.flush();
   if (out) return exit_code;
-  err << kToolName << ' ' << command << ": cannot write standard output: " << SystemErrorText(errno)
-      << '\n';
+  MessageLine(err, kToolName) << ' ' << command
+                              << ": cannot write standard output: " << SystemErrorText(errno);
   return kExitFailure;
 }
 

@@ -16,6 +16,7 @@
 #include "tools/formats/svg_chart.h"
 #include "tools/formats/web_assets.h"
 #include "tools/formats/web_ticker_page.h"
+#include "tools/input/data_file_reader.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {
@@ -27,14 +28,6 @@ constexpr char kMarkerName[] = ".forecast-data-web";
 constexpr char kMarkerBytes[] =
     "This folder is a web edition written by forecast-data web. The command replaces the\n"
     "whole folder when it writes the site again, and refuses a folder without this file.\n";
-
-// Whether a stored record is whole: 96 bytes under its own 12-byte key. The others are left
-// out, as the viewer cannot read them (FindNextWhole passes over the same ones).
-bool IsWhole(const StoredRecord& stored) {
-  return stored.key.size() == static_cast<size_t>(kTickerKeyLength) &&
-         stored.record.size() == static_cast<size_t>(kForecastRecordLength) &&
-         stored.record.substr(0, kTickerKeyLength) == stored.key;
-}
 
 // One file of the site being written: its text gathered, and written out in large pieces.
 class PageOutput {
@@ -214,7 +207,7 @@ bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
   std::string last_ticker;
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
-        if (!IsWhole(stored)) {
+        if (!IsWholeRecord(stored)) {
           ++facts->damaged;
           return true;
         }
@@ -249,9 +242,9 @@ bool WriteWebSite(RecordFile& file, const IssueFacts& facts, ReplacementFolder& 
   std::string read_error;
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
-        if (!IsWhole(stored)) return true;
+        if (!IsWholeRecord(stored)) return true;
         ForecastRecord record{};
-        RecordFromText(stored.record, &record);
+        ReadableRecord(stored, &record);
         written = writer.Add(record, error);
         if (progress) progress(++records);
         return written;

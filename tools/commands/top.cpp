@@ -1,0 +1,305 @@
+// The top command: the strongest forecasts, every ticker's newest record ranked in
+// one pass through the forecast ranker (tools/compute/forecast_ranking.h), written as a table
+// of at most 80 columns with its heading and its counts, or as CSV.
+#include <charconv>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/forecast_report.h"
+#include "platform/record_file.h"
+#include "store/forecast_record.h"
+#include "support/console_writer.h"
+#include "support/short_string.h"
+#include "support/text_utils.h"
+#include "tools/commands/commands.h"
+#include "tools/compute/forecast_ranking.h"
+#include "tools/formats/csv.h"
+#include "tools/input/data_file_reader.h"
+#include "tools/output/columns.h"
+#include "tools/output/message_text.h"
+#include "tools/output/standard_output.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kTopHelp[] =
+    "Ranks the tickers of the data file DATAFILE by their forecasts. Each ticker's newest\n"
+    "record is taken, the one the viewer shows for it, and the tickers are ranked by the\n"
+    "forecast percent of one horizon exactly as the report shows it (damped and capped),\n"
+    "highest first; a tie goes to the higher dollar change, then to the ticker in\n"
+    "alphabetical order. A ticker whose newest record is older than the issue's newest\n"
+    "forecast date (as stats gives it) is left out and counted, and so is one the viewer\n"
+    "cannot show (the record its look-up finds is damaged, or no typed ticker finds it).\n"
+    "\n"
+    "The table has one line per ticker: the rank, ticker, date, last price, volume in shares,\n"
+    "the horizon's percent, dollar change and target, then the other two horizons' percents.\n"
+    "A heading line names the horizon and the filters; the counts stand below the table.\n"
+    "\n"
+    "Options:\n"
+    "  --horizon H     1 (1 to 3 weeks, the default), 2 (2 to 6) or 3 (3 to 9)\n"
+    "  --count N       the N strongest (20 by default; 0: every ticker)\n"
+    "  --falling       lowest percent first (a tie to the lower dollar change)\n"
+    "  --min-price P   only tickers whose last price is at least P dollars (12 or 12.5)\n"
+    "  --min-volume V  only tickers whose volume is at least V shares, as the report shows it\n"
+    "  --csv           the same rows as CSV, with a header:\n"
+    "                  rank,ticker,date,last,volume,horizon,percent,change,target and the\n"
+    "                  other two horizons' percents (percent_1_3, percent_2_6, percent_3_9);\n"
+    "                  the counts then go to standard error\n"
+    "\n"
+    "Exit status: 0 ranked, 1 the file could not be read, 2 usage error.\n";
+
+constexpr std::string_view kHorizonChoices[] = {"1", "2", "3"};
+constexpr int64_t kMostRows = 1'000'000;
+constexpr int64_t kMostVolume = 99'999'900;  // 999999 hundreds, the widest volume field
+
+// Each horizon's label in the heading, the table and the CSV.
+struct HorizonNames {
+  std::string_view weeks;    // "1 to 3"
+  std::string_view csv;      // "1-3", as accuracy names it
+  std::string_view percent;  // "percent_1_3"
+};
+constexpr HorizonNames kHorizonNames[kReportHorizons] = {
+    {"1 to 3", "1-3", "percent_1_3"},
+    {"2 to 6", "2-6", "percent_2_6"},
+    {"3 to 9", "3-9", "percent_3_9"},
+};
+
+// The table's columns, right-aligned but for the ticker and the date; 79 columns in all.
+constexpr size_t kRankWidth = 4, kTickerWidth = 6, kDateWidth = 6, kLastWidth = 9,
+                 kVolumeWidth = 10, kPercentWidth = 7, kChangeWidth = 8, kTargetWidth = 9,
+                 kOtherWidth = 8;
+
+// A price in dollars as typed: digits with at most one decimal point ("12", "12.5", ".5").
+bool ParsePrice(std::string_view text, double* price) {
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto digits = [](std::string_view part) {
+    return part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (whole.empty() && fraction.empty()) return false;
+  if (!digits(whole) || !digits(fraction)) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *price);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// The other two horizons than the chosen one, in order.
+std::vector<size_t> OtherHorizons(size_t chosen) {
+  std::vector<size_t> others;
+  for (size_t k = 0; k < kReportHorizons; ++k) {
+    if (k != chosen) others.push_back(k);
+  }
+  return others;
+}
+
+std::string TickerText(const ForecastRecord& record) {
+  return TrimRight(ShortString(std::string_view(record.data(), kTickerLength))).Str();
+}
+
+std::string DateText(const ForecastRecord& record) {
+  return std::string(record.data() + kTickerLength, kTickerKeyLength - kTickerLength);
+}
+
+std::string VolumeText(const ForecastValues& v) {
+  return std::to_string(v.volume_hundreds) + "00";  // as the report writes it
+}
+
+// "Top 20 of 930326, 1 to 3 weeks, highest first; last price >= 12.5, volume >= 10000".
+std::string Heading(const RankingRequest& request, const Ranking& ranking,
+                    const std::string* min_price) {
+  std::string heading = request.count == 0 ? "All" : "Top " + std::to_string(request.count);
+  heading += " of " +
+             (ranking.newest_date.empty() ? "no date" : PrintableText(ranking.newest_date)) + ", " +
+             std::string(kHorizonNames[request.horizon].weeks) + " weeks, " +
+             (request.falling ? "lowest" : "highest") + " first";
+  std::vector<std::string> filters;
+  if (min_price != nullptr) filters.push_back("last price >= " + *min_price);
+  if (request.min_volume) filters.push_back("volume >= " + std::to_string(*request.min_volume));
+  for (size_t i = 0; i < filters.size(); ++i) heading += (i == 0 ? "; " : ", ") + filters[i];
+  return heading;
+}
+
+void WriteTable(std::ostream& out, const RankingRequest& request, const Ranking& ranking) {
+  const size_t chosen = static_cast<size_t>(request.horizon);
+  const std::vector<size_t> others = OtherHorizons(chosen);
+  const std::string group = "<=== " + std::string(kHorizonNames[chosen].weeks) + " Weeks ===>";
+  out << std::string(kRankWidth + 2 + kTickerWidth + 2 + kDateWidth + kLastWidth + kVolumeWidth,
+                     ' ')
+      << RightAligned(group, kPercentWidth + kChangeWidth + kTargetWidth);
+  for (size_t k : others) out << RightAligned(std::string(kHorizonNames[k].weeks), kOtherWidth);
+  out << '\n'
+      << RightAligned("RANK", kRankWidth) << "  " << LeftAligned("TICKER", kTickerWidth) << "  "
+      << LeftAligned("DATE", kDateWidth) << RightAligned("LAST", kLastWidth)
+      << RightAligned("VOLUME", kVolumeWidth) << RightAligned("PCT", kPercentWidth)
+      << RightAligned("$CHANGE", kChangeWidth) << RightAligned("$TARGET", kTargetWidth);
+  for (size_t i = 0; i < others.size(); ++i) out << RightAligned("PCT", kOtherWidth);
+  out << '\n';
+  size_t rank = 0;
+  for (const RankedForecast& row : ranking.rows) {
+    const ForecastValues& v = row.figures.values;
+    out << RightAligned(std::to_string(++rank), kRankWidth) << "  "
+        << LeftAligned(PrintableText(TickerText(row.record)), kTickerWidth) << "  "
+        << LeftAligned(PrintableText(DateText(row.record)), kDateWidth)
+        << RightAligned(ConsoleWriter::FormatReal(static_cast<double>(v.last), 3), kLastWidth)
+        << RightAligned(VolumeText(v), kVolumeWidth)
+        << RightAligned(std::to_string(v.percent[chosen]), kPercentWidth)
+        << RightAligned(ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 1),
+                        kChangeWidth)
+        << RightAligned(ConsoleWriter::FormatReal(row.figures.target[chosen], 1), kTargetWidth);
+    for (size_t k : others) out << RightAligned(std::to_string(v.percent[k]), kOtherWidth);
+    out << '\n';
+  }
+}
+
+// The shortest text that reads back as `value` (a price: 32nds of a dollar).
+std::string Exact(double value) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)error;  // 64 characters hold any double
+  return std::string(buffer, end);
+}
+
+void WriteCsv(std::ostream& out, const RankingRequest& request, const Ranking& ranking) {
+  const size_t chosen = static_cast<size_t>(request.horizon);
+  const std::vector<size_t> others = OtherHorizons(chosen);
+  out << "rank,ticker,date,last,volume,horizon,percent,change,target";
+  for (size_t k : others) out << ',' << kHorizonNames[k].percent;
+  out << "\r\n";
+  size_t rank = 0;
+  for (const RankedForecast& row : ranking.rows) {
+    const ForecastValues& v = row.figures.values;
+    std::vector<std::string> fields = {
+        std::to_string(++rank),
+        TickerText(row.record),
+        DateText(row.record),
+        Exact(static_cast<double>(v.last)),
+        VolumeText(v),
+        std::string(kHorizonNames[chosen].csv),
+        std::to_string(v.percent[chosen]),
+        ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 4),
+        ConsoleWriter::FormatReal(row.figures.target[chosen], 4),
+    };
+    for (size_t k : others) fields.push_back(std::to_string(v.percent[k]));
+    out << CsvRecord(fields);
+  }
+}
+
+// "1 ticker has", "2 tickers have".
+std::string Tickers(int64_t count, std::string_view singular_verb, std::string_view plural_verb) {
+  return Counted(count, "ticker") + ' ' + std::string(count == 1 ? singular_verb : plural_verb);
+}
+
+// The counts below the table: what was ranked, and each kind of ticker left out.
+std::vector<std::string> CountLines(const Ranking& ranking) {
+  const RankingCounts& c = ranking.counts;
+  const std::string date = PrintableText(ranking.newest_date);
+  std::vector<std::string> lines;
+  if (!ranking.newest_date.empty()) {
+    std::string line = Tickers(c.current, "has", "have") + " a forecast of " + date + ", " +
+                       std::to_string(ranking.rows.size()) + " shown";
+    if (c.filtered_out > 0) line += ", " + std::to_string(c.filtered_out) + " below the filters";
+    lines.push_back(line);
+  } else {
+    lines.push_back("no record in the file can be shown");
+  }
+  if (c.stale > 0) lines.push_back(Tickers(c.stale, "has", "have") + " no forecast of " + date);
+  if (c.unshowable > 0) {
+    lines.push_back(Tickers(c.unshowable, "is", "are") +
+                    " not shown: the viewer finds a damaged record or none for " +
+                    (c.unshowable == 1 ? "it" : "them"));
+  }
+  if (c.damaged_records > 0)
+    lines.push_back(Counted(c.damaged_records, "damaged record") + " left out");
+  return lines;
+}
+
+int RunTop(const CommandCall& call) {
+  std::ostream& out = call.Out();
+  std::ostream& err = call.Err();
+  constexpr char kName[] = "top";
+  const std::string& path = call.Operand(0);
+
+  RankingRequest request;
+  const std::string* horizon = call.Value("horizon");  // "1", "2" or "3", as the parse checked
+  request.horizon = horizon != nullptr ? (*horizon)[0] - '1' : 0;
+  request.count = static_cast<size_t>(call.Count("count", 20));
+  request.falling = call.Has("falling");
+  const std::string* min_price = call.Value("min-price");
+  if (min_price != nullptr) {
+    double price = 0;
+    if (!ParsePrice(*min_price, &price)) {
+      return call.UsageError("--min-price takes a price in dollars, such as 12 or 12.5");
+    }
+    request.min_price = price;
+  }
+  if (call.Has("min-volume")) request.min_volume = call.Count("min-volume", 0);
+  const bool csv = call.Has("csv");
+
+  RecordFile file;
+  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
+  Ranking ranking;
+  std::string error;
+  const RecordFileResult result = RankForecasts(file, request, &ranking, &error);
+  if (result != RecordFileResult::kOk) {
+    ReportFileError(err, kName, path, result, error);
+    return kExitFailure;
+  }
+
+  std::vector<std::string> counts = CountLines(ranking);
+  if (csv) {
+    WriteCsv(out, request, ranking);
+    // The first line (what was ranked) is the CSV itself, unless nothing could be; what was
+    // left out is a message.
+    for (size_t i = ranking.newest_date.empty() ? 0 : 1; i < counts.size(); ++i) {
+      call.Error() << path << ": " << counts[i] << '\n';
+    }
+  } else {
+    out << Heading(request, ranking, min_price) << "\n\n";
+    WriteTable(out, request, ranking);
+    out << '\n';
+    for (const std::string& line : counts) out << line << '\n';
+  }
+  return FinishStandardOutput(out, err, kName, kExitOk);
+}
+
+constexpr OptionSpec kTopOptions[] = {
+    {.name = "horizon",
+     .value_name = "1|2|3",
+     .value = OptionValue::kChoice,
+     .choices = kHorizonChoices,
+     .takes = "1, 2 or 3 (1 to 3, 2 to 6 or 3 to 9 weeks)"},
+    {.name = "count",
+     .value_name = "N",
+     .value = OptionValue::kCount,
+     .low = 0,
+     .high = kMostRows,
+     .takes = "a count from 0 (every ticker) to 1000000"},
+    {.name = "falling", .value_name = {}, .takes = {}},
+    {.name = "min-price", .value_name = "P", .value = OptionValue::kText, .takes = {}},
+    {.name = "min-volume",
+     .value_name = "V",
+     .value = OptionValue::kCount,
+     .low = 0,
+     .high = kMostVolume,
+     .takes = "a number of shares from 0 to 99999900"},
+    {.name = "csv", .value_name = {}, .takes = {}},
+};
+
+}  // namespace
+
+extern const CommandSpec kTopCommand = {
+    .name = "top",
+    .summary = "rank the issue's tickers by their forecasts, strongest first",
+    .operands = "DATAFILE",
+    .min_operands = 1,
+    .max_operands = 1,
+    .operands_named = "DATAFILE",
+    .options = kTopOptions,
+    .description = kTopHelp,
+    .run = RunTop,
+};
+
+}  // namespace velt::tool

@@ -1,0 +1,129 @@
+// The ranking's one pass: the viewer's look-up worked out from key order (the record it finds
+// for a ticker is the ticker's last one at or below its 6 bytes and "999999"), the issue's
+// newest date as it moves on, and a bounded heap whose top is the lowest-ranked row kept.
+#include "tools/compute/forecast_ranking.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "support/short_string.h"
+#include "tools/input/data_file_reader.h"
+
+namespace velt::tool {
+
+namespace {
+
+// The date part of the key the viewer looks a ticker up by: the highest there is.
+constexpr std::string_view kLookUpDate = "999999";
+
+}  // namespace
+
+bool RanksBefore(const RankedForecast& a, const RankedForecast& b, const RankingRequest& request) {
+  const size_t k = static_cast<size_t>(request.horizon);
+  const int32_t percent_a = a.figures.values.percent[k];
+  const int32_t percent_b = b.figures.values.percent[k];
+  if (percent_a != percent_b) {
+    return request.falling ? percent_a < percent_b : percent_a > percent_b;
+  }
+  const float change_a = a.figures.values.change[k];
+  const float change_b = b.figures.values.change[k];
+  if (change_a != change_b) return request.falling ? change_a < change_b : change_a > change_b;
+  return std::string_view(a.record.data(), kTickerLength) <
+         std::string_view(b.record.data(), kTickerLength);
+}
+
+void ForecastRanker::Add(const StoredRecord& stored) {
+  RankingCounts& counts = ranking_.counts;
+  const bool intact = IsWholeRecord(stored);
+  if (!intact) ++counts.damaged_records;
+  // A key shorter than a ticker is found by no look-up of a ticker that has records.
+  if (stored.key.size() < static_cast<size_t>(kTickerLength)) return;
+  const std::string_view ticker = stored.key.substr(0, kTickerLength);
+  if (ticker != ticker_) {
+    EndTicker();
+    ticker_ = ticker;
+    found_ = Found::kNone;
+    ++counts.tickers;
+  }
+  if (newest_.Add(stored)) {
+    // Every ticker shown so far has an older record than the new newest date.
+    counts.stale += counts.current;
+    counts.current = 0;
+    counts.filtered_out = 0;
+    heap_.clear();
+  }
+  if (stored.key.substr(kTickerLength) > kLookUpDate) return;  // beyond the look-up's key
+  found_ = intact ? Found::kIntact : Found::kDamaged;
+  if (intact) std::copy(stored.record.begin(), stored.record.end(), found_record_.begin());
+}
+
+void ForecastRanker::EndTicker() {
+  if (ticker_.empty()) return;
+  RankingCounts& counts = ranking_.counts;
+  if (found_ != Found::kIntact || PreparedTicker(ShortString(ticker_)).View() != ticker_) {
+    ++counts.unshowable;
+    return;
+  }
+  const std::string_view date(found_record_.data() + kTickerLength,
+                              kTickerKeyLength - kTickerLength);
+  if (date < newest_.Date()) {
+    ++counts.stale;
+    return;
+  }
+  ++counts.current;
+  RankedForecast candidate;
+  candidate.record = found_record_;
+  candidate.figures = ComputeReportFigures(found_record_, kStartDampingDivisor);
+  const ForecastValues& v = candidate.figures.values;
+  if ((request_.min_price && static_cast<double>(v.last) < *request_.min_price) ||
+      (request_.min_volume && int64_t{v.volume_hundreds} * 100 < *request_.min_volume)) {
+    ++counts.filtered_out;
+    return;
+  }
+  Keep(candidate);
+}
+
+void ForecastRanker::Keep(const RankedForecast& candidate) {
+  const auto ranks_before = [this](const RankedForecast& a, const RankedForecast& b) {
+    return RanksBefore(a, b, request_);
+  };
+  if (request_.count == 0) {
+    heap_.push_back(candidate);
+    return;
+  }
+  if (heap_.size() < request_.count) {
+    heap_.push_back(candidate);
+    std::push_heap(heap_.begin(), heap_.end(), ranks_before);
+    return;
+  }
+  if (!ranks_before(candidate, heap_.front())) return;  // no better than the lowest kept
+  std::pop_heap(heap_.begin(), heap_.end(), ranks_before);
+  heap_.back() = candidate;
+  std::push_heap(heap_.begin(), heap_.end(), ranks_before);
+}
+
+Ranking ForecastRanker::Finish() {
+  EndTicker();
+  ticker_.clear();
+  std::sort(heap_.begin(), heap_.end(), [this](const RankedForecast& a, const RankedForecast& b) {
+    return RanksBefore(a, b, request_);
+  });
+  ranking_.rows = std::move(heap_);
+  ranking_.newest_date = newest_.Date();
+  return std::move(ranking_);
+}
+
+RecordFileResult RankForecasts(RecordFile& file, const RankingRequest& request, Ranking* ranking,
+                               std::string* detail) {
+  ForecastRanker ranker(request);
+  const RecordFileResult result = file.ForEach(
+      [&ranker](const StoredRecord& stored) {
+        ranker.Add(stored);
+        return true;
+      },
+      detail);
+  *ranking = ranker.Finish();
+  return result;
+}
+
+}  // namespace velt::tool

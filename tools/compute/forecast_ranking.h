@@ -1,0 +1,92 @@
+// The issue's strongest forecasts: every ticker's newest record, as the viewer would show it,
+// ranked by one horizon's forecast percent as the report shows it (damped and capped). Pure:
+// fed the stored records in key order, it keeps one ticker's newest record at a time and a
+// heap of the best N, so its memory is bounded by N, not by the file. The top command and the
+// web edition's index both rank through it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/forecast_report.h"
+#include "platform/record_file.h"
+#include "store/forecast_record.h"
+#include "tools/compute/issue_date.h"
+
+namespace velt::tool {
+
+struct RankingRequest {
+  int horizon = 0;                    // report slot 0, 1 or 2: 1 to 3, 2 to 6 or 3 to 9 weeks
+  bool falling = false;               // lowest percent first instead of highest
+  size_t count = 20;                  // the rows kept; 0: every one
+  std::optional<double> min_price;    // dollars: a last price at least this
+  std::optional<int64_t> min_volume;  // shares (the report's volume, hundreds times 100)
+};
+
+// One ranked ticker: its newest record and the report's figures of it.
+struct RankedForecast {
+  ForecastRecord record{};
+  ReportFigures figures;
+};
+
+// Whether `a` ranks before `b`: the chosen horizon's percent, highest first (lowest when
+// falling); on a tie its dollar change, in the same direction; then the ticker, A before B
+// either way. Tickers differ, so the order is total and the same on every run.
+bool RanksBefore(const RankedForecast& a, const RankedForecast& b, const RankingRequest& request);
+
+// What became of each ticker of the file (a ticker: the first 6 bytes of a key).
+struct RankingCounts {
+  int64_t tickers = 0;       // every ticker of the file
+  int64_t current = 0;       // shown with a record of the issue's newest date
+  int64_t filtered_out = 0;  // of those, left out by the least price or volume
+  int64_t stale = 0;         // shown with an older record: no forecast of the newest date
+  // Tickers the viewer shows no report for: the record its look-up finds is damaged, no
+  // record of the ticker is at or below its look-up key (a date beyond "999999"), or no
+  // typed ticker is looked up as this one (it holds a lower-case letter).
+  int64_t unshowable = 0;
+  int64_t damaged_records = 0;  // every record not intact (the newest or not)
+};
+
+struct Ranking {
+  std::vector<RankedForecast> rows;  // best first; at most `count` of them
+  std::string newest_date;           // the issue's newest date (IssueNewestDate); empty: none
+  RankingCounts counts;
+};
+
+// The ranking of one pass over a file.
+class ForecastRanker {
+ public:
+  explicit ForecastRanker(const RankingRequest& request) : request_(request) {}
+
+  // The next stored record, in key order.
+  void Add(const StoredRecord& stored);
+  // The ranking of every record added; call once, after the last Add.
+  Ranking Finish();
+
+ private:
+  enum class Found { kNone, kIntact, kDamaged };
+
+  // The ticker of the records added last is complete: rank the record its look-up finds.
+  void EndTicker();
+  // A record of the newest date that passes the filters, into the heap of the best.
+  void Keep(const RankedForecast& candidate);
+
+  RankingRequest request_;
+  Ranking ranking_;
+  IssueNewestDate newest_;
+  std::string ticker_;  // the ticker of the records being added; empty before the first
+  Found found_ = Found::kNone;
+  ForecastRecord found_record_{};
+  // The best rows so far, a heap with the lowest-ranked on top (all rows when count is 0).
+  std::vector<RankedForecast> heap_;
+};
+
+// Ranks every record of `file` in one pass; the file's result (kOk or why reading failed),
+// `detail` as ForEach gives it.
+RecordFileResult RankForecasts(RecordFile& file, const RankingRequest& request, Ranking* ranking,
+                               std::string* detail);
+
+}  // namespace velt::tool

@@ -189,6 +189,16 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
   rows.Absolute("Accuracy, one pass over the file" + load_at, "accuracy/tool", 1e-6, "s", 3, 5);
   rows.Absolute("Top 20, every ticker ranked in one pass" + load_at, "top/tool", 1e-6, "s", 3, 1);
   rows.Absolute("  peak memory of top 20" + load_at, "top/tool#peak_kib", kMebibyte, "MiB", 1, 16);
+  rows.Absolute("Dump to a file" + load_at, "dump/tool", 1e-6, "s", 3, 0);
+  rows.Absolute("  peak memory of the dump" + load_at, "dump/tool#peak_kib", kMebibyte, "MiB", 1,
+                32);
+  rows.Absolute("Export CSV to a file" + load_at, "export_csv/tool", 1e-6, "s", 3, 0);
+  rows.Absolute("  peak memory of the CSV export" + load_at, "export_csv/tool#peak_kib", kMebibyte,
+                "MiB", 1, 32);
+  rows.Absolute("Export CSV to standard output, checked first" + load_at, "export_csv_stdout/tool",
+                1e-6, "s", 3, 0);
+  rows.Absolute("  peak memory of the CSV export to standard output" + load_at,
+                "export_csv_stdout/tool#peak_kib", kMebibyte, "MiB", 1, 32);
 
   // 5. The web edition.
   rows.Absolute("Web edition, 6k tickers x 10 weeks, into a new folder", "web/new", 1e-6, "s", 3,

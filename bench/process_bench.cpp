@@ -2,9 +2,11 @@
 // last byte of its first notice screen beside the minimal curses program drawing the same
 // picture, and a short run on each data set (the bytes of one echoed key and of one report
 // screen, the time from Enter to the full report). Then the data tool's load beside the sqlite3
-// shell's .import, its import-csv of the same records, and the passes of its accuracy and top
-// commands over them; and its web edition of a 6,000-ticker issue (into a new folder and over
-// the old site, with the sizes of its pages) and of the largest set (for its memory).
+// shell's .import, its import-csv of the same records, the passes of its accuracy and top
+// commands over them, and its dump and export-csv of them to a file (and export-csv's two
+// passes to standard output), each with its peak memory; and its web edition of a 6,000-ticker
+// issue (into a new folder and over the old site, with the sizes of its pages) and of the
+// largest set (for its memory).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -187,7 +189,8 @@ void RunLoad(benchmark::State& state, std::vector<std::string> argv, std::string
   fs::remove(out);
 }
 
-// One run of a command that only reads the data file: its time and peak memory.
+// One run of a command over the data file (its standard output not kept): its time and peak
+// memory.
 void RunReading(benchmark::State& state, std::vector<std::string> argv, std::string folder,
                 std::string go_between) {
   for (auto _ : state) {
@@ -328,7 +331,9 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
   } else {
     results->SetNote("load", "no data set of " + std::to_string(config.load_records) + " records");
   }
-  // The accuracy command's one pass over the same issue (its output is not kept).
+  // The accuracy command's one pass over the same issue (its output is not kept), and the
+  // issue written out: dump and export-csv into a file that each run replaces, export-csv to
+  // standard output.
   if (load_set != nullptr) {
     Process(benchmark::RegisterBenchmark(
                 "accuracy/tool", RunReading,
@@ -341,6 +346,22 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
                 std::vector<std::string>{tool, "top", load_set->set.sqlite_path},
                 load_set->set.folder, config.go_between),
             config.process_repetitions);
+    const std::string scratch = config.cache_dir + "/write";
+    fs::create_directories(scratch);
+    const std::string data = load_set->set.sqlite_path;
+    const struct {
+      const char* name;
+      std::vector<std::string> argv;
+    } kWriters[] = {
+        {"dump/tool", {tool, "dump", data, scratch + "/issue.txt"}},
+        {"export_csv/tool", {tool, "export-csv", data, scratch + "/issue.csv"}},
+        {"export_csv_stdout/tool", {tool, "export-csv", data, "-"}},
+    };
+    for (const auto& writer : kWriters) {
+      Process(benchmark::RegisterBenchmark(writer.name, RunReading, writer.argv, scratch,
+                                           config.go_between),
+              config.process_repetitions);
+    }
   }
 
   // The web edition of an issue of 6,000 tickers, and of the largest set of the run.

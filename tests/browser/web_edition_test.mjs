@@ -244,7 +244,7 @@ describe('the sample issue', () => {
       await page.goto(folderUrl + href);
       assert.equal(await page.textContent('#report'), run(['report', sampleData, ticker]).stdout,
           `report of ${ticker}`);
-      const history = run(['history', sampleData, ticker]).stdout.split('\n');
+      const history = run(['history', '--wide', sampleData, ticker]).stdout.split('\n');
       const lines = history.slice(4, history.indexOf('', 4));
       const cells = await page.$$eval('#records tbody tr',
           (rows) => rows.map((row) => Array.from(row.cells, (cell) => cell.textContent)));

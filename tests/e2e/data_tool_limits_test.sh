@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The data tool at the system's limits, each in a process of its own: a file-size limit
 # (RLIMIT_FSIZE, with SIGXFSZ left at its default so the tool must ignore it itself) fails a
-# load or an import as a full disk does, and an address-space limit (RLIMIT_AS) never ends it
-# with an abort: it either finishes or says it ran out of memory, exit status 1. A single
-# 1 GiB line and a large CSV are read in a small, fixed amount of memory. Every failure leaves
-# the folder as it was, with no temporary file. The memory limits are skipped in the
-# sanitizer build, whose shadow memory cannot live under RLIMIT_AS.
+# load or an import as a full disk does, and an address-space limit (RLIMIT_AS) never ends a
+# writing command (load, import-csv, export-csv, dump, sample to a file) with an abort: it
+# either finishes or says it ran out of memory, exit status 1. A single 1 GiB line and a
+# large CSV are read, and a large issue exported, dumped and made, in a small, fixed amount of
+# memory. Every failure leaves the folder as it was, with no temporary file. The memory limits
+# are skipped in the sanitizer build, whose shadow memory cannot live under RLIMIT_AS.
 set -euo pipefail
 
 build=${VELT_BUILD_DIR:?VELT_BUILD_DIR is the build folder}
@@ -46,6 +47,13 @@ mkdir "$target"
 printf '%s\n' 'ABC   930326012345501249855060500050005000501924980850320500005000050000001600001632001584001592' \
   >"$work/one.txt"
 "$tool" load "$work/one.txt" "$target/$data" >/dev/null
+printf 'the old text, byte for byte\n' >"$target/old.out"
+cp -a "$target" "$work/pristine"
+# Puts the target folder back as it was before a command that succeeded.
+restore_target() {
+  rm -rf "$target"
+  cp -a "$work/pristine" "$target"
+}
 
 # --- A file-size limit: the write's EFBIG is reported, the old file stays, nothing is left.
 for command in load import-csv; do
@@ -75,22 +83,30 @@ until (prlimit --as=$((base * 1024)) "$tool" --version) >/dev/null 2>&1; do
 done
 
 # --- Any address-space limit above that: finished, or out of memory with exit status 1.
+writers=(
+  "load $work/issue.txt $target/$data"
+  "import-csv $work/issue.csv $target/$data"
+  "export-csv $work/issue.OPT $target/old.out"
+  "dump $work/issue.OPT $target/old.out"
+  "sample $target/old.out --tickers 20000 --weeks 4"
+)
 said_out_of_memory=0
-for command in load import-csv; do
-  input=$work/issue.txt
-  [ "$command" = import-csv ] && input=$work/issue.csv
-  for ((kib = base; kib <= base + 4096; kib += 64)); do
+for writer in "${writers[@]}"; do
+  step=64  # the commands that write a data file finely, the others in coarser steps
+  [[ "$writer" == load* || "$writer" == import-csv* ]] || step=128
+  for ((kib = base; kib <= base + 4096; kib += step)); do
     before=$(folder_state "$target")
-    run_limited --as=$((kib * 1024)) "$command" "$input" "$target/$data"
+    # shellcheck disable=SC2086  # the command line is words
+    run_limited --as=$((kib * 1024)) $writer
     case $status in
-      0) "$tool" load "$work/one.txt" "$target/$data" >/dev/null ;;  # the old file again
+      0) restore_target ;;
       1)
-        [[ "$err" == *"out of memory"* ]] || fail "$command in $kib KiB failed otherwise: $err"
+        [[ "$err" == *"out of memory"* ]] || fail "$writer in $kib KiB failed otherwise: $err"
         said_out_of_memory=1
         [ "$(folder_state "$target")" = "$before" ] ||
-          fail "$command in $kib KiB changed the folder: $(ls -la "$target")"
+          fail "$writer in $kib KiB changed the folder: $(ls -la "$target")"
         ;;
-      *) fail "$command in $kib KiB of address space exited $status: $err" ;;
+      *) fail "$writer in $kib KiB of address space exited $status: $err" ;;
     esac
   done
 done
@@ -103,6 +119,17 @@ run_limited "$limit" import-csv "$work/issue.csv" "$target/$data"
 "$tool" dump "$target/$data" | cmp -s - <("$tool" dump "$work/issue.OPT") ||
   fail "the import under a memory limit is not the issue"
 "$tool" load "$work/one.txt" "$target/$data" >/dev/null
+
+# A large issue exported to a file and to standard output, dumped, and made.
+"$tool" sample "$work/wide.txt" --tickers 30000 --weeks 10 --quiet
+"$tool" load "$work/wide.txt" "$work/wide.OPT" --quiet
+for writer in "export-csv $work/wide.OPT $target/old.out" "export-csv $work/wide.OPT -" \
+  "dump $work/wide.OPT $target/old.out" "sample - --tickers 200000 --weeks 3"; do
+  # shellcheck disable=SC2086  # the command line is words
+  run_limited "$limit" $writer
+  [ "$status" -eq 0 ] || fail "$writer needed more memory: $status $err"
+done
+restore_target
 
 # One line of 1 GiB (a sparse file of zero bytes) and a CSV row of the same.
 truncate -s 1G "$work/long.txt"

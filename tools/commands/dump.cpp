@@ -1,12 +1,13 @@
-// The dump command: every record in key order, to standard output or a file; one that load
-// could not take back is named on standard error instead.
+// The dump command: every record in key order, streamed to standard output or written into a
+// file that replaces its target only when every record was good; one that load could not
+// take back is named on standard error instead.
 #include "platform/record_file.h"
 #include "tools/commands/commands.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
+#include "tools/output/output_file.h"
 #include "tools/output/standard_output.h"
-#include "tools/output/text_output.h"
 
 namespace velt::tool {
 
@@ -18,7 +19,9 @@ constexpr char kDumpHelp[] =
     "file TEXT, or to standard output when TEXT is - or not given. TEXT must be a regular\n"
     "file, a symlink to one or not exist yet, and must not be DATAFILE. A record that is not\n"
     "96 bytes, whose key is not its first 12 bytes, or that holds a line end is not written\n"
-    "but named on standard error.\n"
+    "but named on standard error. The file TEXT is replaced in one step, and only when every\n"
+    "record was good and the whole text is written; otherwise it stands as it was. Standard\n"
+    "output gets the records as they are read, the good ones around a bad one too.\n"
     "\n"
     "Exit status: 0 every record written, 1 a bad file or record or a write failure, 2 usage\n"
     "error.\n";
@@ -32,11 +35,13 @@ int RunDump(const CommandCall& call) {
 
   RecordFile file;
   if (!OpenForecastData("dump", path, &file, err)) return kExitFailure;
-  TextOutput output;
+  OutputFile output;
   if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
     call.Error() << error;
     return kExitFailure;
   }
+  // A file gets nothing more after a bad record: it is not put in place.
+  const bool to_file = !output.ToStandardOutput();
   int number = 0;
   int bad = 0;
   const RecordFileResult result = file.ForEach(
@@ -45,6 +50,7 @@ int RunDump(const CommandCall& call) {
         const bool good = stored.key_is_blob && IsWholeRecord(stored) &&
                           stored.record.find_first_of("\r\n") == std::string_view::npos;
         if (good) {
+          if (to_file && bad > 0) return true;
           output.Stream() << stored.record << '\n';
           return output.Good();  // a failed write ends the dump
         }
@@ -54,6 +60,12 @@ int RunDump(const CommandCall& call) {
         return true;
       },
       &error);
+  if (to_file && (result != RecordFileResult::kOk || bad > 0)) {
+    output.Abandon();
+    if (result != RecordFileResult::kOk) ReportFileError(err, "dump", path, result, error);
+    call.Error() << output_path << " not written\n";
+    return kExitFailure;
+  }
   if (!output.Finish(&error)) {
     call.Error() << error;
     return kExitFailure;

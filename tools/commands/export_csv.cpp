@@ -1,5 +1,7 @@
 // The export-csv command: a data file's records as CSV of decoded values, each record checked
-// to come back byte for byte through import-csv before any of the CSV is written.
+// to come back byte for byte through import-csv. The CSV is streamed, never held: into a file
+// that replaces its target only when every record was good, or to standard output after a
+// first pass that only checks, so that no CSV is written when one record cannot be exported.
 #include <string_view>
 #include <vector>
 
@@ -10,7 +12,7 @@
 #include "tools/formats/forecast_csv.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/output/message_text.h"
-#include "tools/output/text_output.h"
+#include "tools/output/output_file.h"
 
 namespace velt::tool {
 
@@ -27,8 +29,60 @@ constexpr char kExportCsvHelp[] =
     "its field, and then no CSV is written at all. CSV must be a regular file, a symlink to\n"
     "one or not exist yet, and must not be DATAFILE.\n"
     "\n"
+    "The CSV is never held in memory. The file CSV is written beside its target and replaced\n"
+    "in one step only when every record was good and the whole CSV is written; after any\n"
+    "failure the old file stands as it was. To standard output the records are read twice:\n"
+    "once to check them all, writing nothing, then again to write them as they are read.\n"
+    "\n"
     "Exit status: 0 written, 1 a record that cannot be exported, a bad file or a write\n"
     "failure, 2 usage error.\n";
+
+// The CSV values of `stored`, or false with what keeps it from coming back byte for byte.
+bool ExportValues(const StoredRecord& stored, std::vector<std::string>* values,
+                  std::vector<std::string>* problems) {
+  if (!stored.key_is_blob) problems->push_back("its key is not stored as bytes (BLOB)");
+  if (stored.record.size() == static_cast<size_t>(kForecastRecordLength) &&
+      stored.record.substr(0, kTickerKeyLength) != stored.key) {
+    problems->push_back("it is stored under another key than its first 12 bytes");
+  }
+  return CsvValuesFromRecord(stored.record, values, problems) && problems->empty();
+}
+
+// What one pass over the records found.
+struct ExportPass {
+  RecordFileResult result = RecordFileResult::kOk;
+  std::string error;  // the read failure's detail
+  int records = 0;
+  int bad = 0;
+};
+
+// Reads every record in key order, names on standard error each one that cannot be exported,
+// and writes the rows of the good ones to `csv` until the first bad one (nullptr: only checks).
+// A failed write ends the pass (the output keeps its reason).
+ExportPass RunPass(RecordFile& file, const CommandCall& call, const std::string& path,
+                   OutputFile* csv) {
+  ExportPass pass;
+  std::vector<std::string> values;
+  std::vector<std::string> problems;
+  pass.result = file.ForEach(
+      [&](const StoredRecord& stored) {
+        ++pass.records;
+        values.clear();
+        problems.clear();
+        if (ExportValues(stored, &values, &problems)) {
+          if (csv == nullptr || pass.bad > 0) return true;
+          csv->Stream() << CsvRecord(values);
+          return csv->Good();
+        }
+        ++pass.bad;
+        for (const std::string& problem : problems) {
+          RecordMessage(call, path, pass.records, stored.key) << ": " << problem;
+        }
+        return true;
+      },
+      &pass.error);
+  return pass;
+}
 
 int RunExportCsv(const CommandCall& call) {
   std::ostream& out = call.Out();
@@ -40,50 +94,43 @@ int RunExportCsv(const CommandCall& call) {
 
   RecordFile file;
   if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
-  TextOutput output;
+  OutputFile output;
   if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
     call.Error() << error;
     return kExitFailure;
   }
-  std::string csv;
+  const bool to_file = !output.ToStandardOutput();
+  auto refused = [&](const ExportPass& pass, std::string_view consequence) {
+    call.Error() << pass.bad << " of " << Counted(pass.records, "record")
+                 << " cannot be exported as values that import back the same; " << consequence
+                 << '\n';
+    return kExitFailure;
+  };
+  if (!to_file) {  // standard output cannot be taken back: every record is checked first
+    const ExportPass check = RunPass(file, call, path, nullptr);
+    if (check.result != RecordFileResult::kOk) {
+      ReportFileError(err, kName, path, check.result, check.error);
+      return kExitFailure;
+    }
+    if (check.bad > 0) return refused(check, "no CSV written");
+  }
   {
-    std::vector<std::string> header(kCsvColumns.begin(), kCsvColumns.end());
-    csv = CsvRecord(header);
+    const std::vector<std::string> header(kCsvColumns.begin(), kCsvColumns.end());
+    output.Stream() << CsvRecord(header);
   }
-  int number = 0;
-  int bad = 0;
-  const RecordFileResult result = file.ForEach(
-      [&](const StoredRecord& stored) {
-        ++number;
-        std::vector<std::string> values;
-        std::vector<std::string> problems;
-        if (!stored.key_is_blob) problems.push_back("its key is not stored as bytes (BLOB)");
-        if (stored.record.size() == static_cast<size_t>(kForecastRecordLength) &&
-            stored.record.substr(0, kTickerKeyLength) != stored.key) {
-          problems.push_back("it is stored under another key than its first 12 bytes");
-        }
-        if (CsvValuesFromRecord(stored.record, &values, &problems) && problems.empty()) {
-          csv += CsvRecord(values);
-          return true;
-        }
-        ++bad;
-        for (const std::string& problem : problems) {
-          RecordMessage(call, path, number, stored.key) << ": " << problem;
-        }
-        return true;
-      },
-      &error);
-  if (result != RecordFileResult::kOk) {
-    ReportFileError(err, kName, path, result, error);
-    return kExitFailure;
+  const ExportPass pass = output.Good() ? RunPass(file, call, path, &output) : ExportPass{};
+  if (pass.result != RecordFileResult::kOk || pass.bad > 0) {
+    output.Abandon();
+    if (pass.result != RecordFileResult::kOk) {
+      ReportFileError(err, kName, path, pass.result, pass.error);
+      if (to_file) call.Error() << output_path << " not written";
+      return kExitFailure;
+    }
+    // To standard output only when the file changed between the two passes.
+    return refused(pass, to_file ? "no CSV written"
+                                 : "the file changed after it was checked; the CSV written "
+                                   "stops before the first of them");
   }
-  if (bad > 0) {
-    call.Error() << bad << " of " << Counted(number, "record")
-                 << " cannot be exported as values that import back the same; no CSV written";
-    return kExitFailure;
-  }
-  output.Stream() << csv;
-  output.Good();
   if (!output.Finish(&error)) {
     call.Error() << error;
     return kExitFailure;

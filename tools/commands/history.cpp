@@ -1,6 +1,7 @@
 // The history command: one pass over the records in key order up to the end of the ticker's
-// records, each of its records written as it comes (so the table costs no memory), and the
-// newest weeks that fit the chart kept for it.
+// records, each of its records written as it comes (so the table costs no memory) in 80
+// columns or, with --wide, in the full 124, and the newest weeks that fit the chart kept
+// for it.
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -27,53 +28,130 @@ namespace velt::tool {
 namespace {
 
 constexpr char kHistoryHelp[] =
-    "Writes every record of TICKER in the data file DATAFILE, oldest first, one line each:\n"
-    "the forecast date, the last, high and low prices, the net change (last less previous\n"
-    "close), the volume in shares, and for each horizon (1 to 3, 2 to 6 and 3 to 9 weeks)\n"
-    "the forecast percent, dollar change and target exactly as the viewer's report shows them\n"
+    "Writes every record of TICKER in the data file DATAFILE, oldest first, one line each of\n"
+    "at most 80 columns: the forecast date, the last price, the net change (last less\n"
+    "previous close), the volume in shares, and for each horizon (1 to 3, 2 to 6 and 3 to 9\n"
+    "weeks) the forecast percent and target exactly as the viewer's report shows them\n"
     "(damped and capped). The ticker is taken as the viewer takes it: trailing blanks\n"
     "removed, padded to 6 characters, upper-cased. Below the table, the count of records and\n"
     "their first and last date, and the dates that are not calendar dates (YYMMDD read as\n"
     "1900 to 1999), if any.\n"
     "\n"
     "Below the table, a chart of the last price week by week (the newest 34 weeks when there\n"
-    "are more), 80 columns wide, with each week's 1-to-3-week target marked beside its bar.\n"
+    "are more), 80 columns wide, with each week's 1-to-3-week target marked in its bar's\n"
+    "column, and a line saying where the price scale starts (not at zero).\n"
     "\n"
     "Options:\n"
     "  --ascii   draw the chart with plain characters instead of UTF-8 block characters\n"
+    "  --wide    the full table, 124 columns: the high and low prices and each horizon's\n"
+    "            dollar change too\n"
     "\n"
     "Exit status: 0 written, 1 the ticker is not in the file or the file could not be read,\n"
     "2 usage error.\n";
 
 // The most dates below the table that are named as not calendar dates.
 constexpr size_t kUndatedListed = 10;
+// The width of the default table and of the lines below it: a terminal's.
+constexpr size_t kLineWidth = 80;
 
-// The width of each figure's column: prices, net change and volume, then each horizon's
-// percent, change and target.
-constexpr std::array<size_t, kFigureCount> kFigureWidths = {9, 9, 9, 9, 10, 8, 8,
-                                                            8, 8, 8, 8, 8,  8, 8};
+// The default table's columns, each wide enough for the widest value a record gives: a last
+// price of 31249.969 ($999999/32), a net change of -31249.969, a volume of 99999900, a
+// percent capped at 67 either way, a target of -1302.1 (no price, the lowest change damped)
+// to 32812.5 (the highest price and 5 % of it): 78 columns. The dollar change is the target
+// less the last price, and the high and low are the day's range: --wide shows them. A date
+// holding a byte that is not printable is written escaped, as everywhere, and widens its line.
+constexpr size_t kDateWidth = 6;
+constexpr size_t kLastWidth = 10;
+constexpr size_t kNetChangeWidth = 11;
+constexpr size_t kVolumeWidth = 9;
+constexpr size_t kPercentWidth = 6;
+constexpr size_t kTargetWidth = 8;
+constexpr size_t kTradingWidth = kDateWidth + kLastWidth + kNetChangeWidth + kVolumeWidth;
+constexpr size_t kHorizonWidth = kPercentWidth + kTargetWidth;
+static_assert(kTradingWidth + kReportHorizons * kHorizonWidth <= kLineWidth);
 
-// The two heading lines: the horizons' labels over their three columns, then the columns.
+constexpr std::string_view kHorizonLabels[kReportHorizons] = {"1 to 3 Weeks", "2 to 6 Weeks",
+                                                              "3 to 9 Weeks"};
+
+// The width of each figure's column in the wide table: prices, net change and volume, then
+// each horizon's percent, change and target.
+constexpr std::array<size_t, kFigureCount> kWideWidths = {9, 9, 9, 9, 10, 8, 8,
+                                                          8, 8, 8, 8, 8,  8, 8};
+
+std::string DateOf(const ForecastRecord& record) {
+  return PrintableText(std::string_view(record.data() + kTickerLength, 6));
+}
+
+// The default table's two heading lines: each horizon's label over its two columns, then
+// the columns.
 void WriteHeadings(std::ostream& out) {
+  out << std::string(kTradingWidth, ' ');
+  for (std::string_view label : kHorizonLabels) out << RightAligned(label, kHorizonWidth);
+  out << '\n'
+      << RightAligned("DATE", kDateWidth) << RightAligned("LAST", kLastWidth)
+      << RightAligned("NET CHG", kNetChangeWidth) << RightAligned("VOLUME", kVolumeWidth);
+  for (size_t k = 0; k < kReportHorizons; ++k) {
+    out << RightAligned("PCT", kPercentWidth) << RightAligned("$TARGET", kTargetWidth);
+  }
+  out << '\n';
+}
+
+// One record's line of the default table; its numbers formatted as the report formats them.
+void WriteRecordLine(std::ostream& out, const ForecastRecord& record,
+                     const ReportFigures& figures) {
+  const FigureTexts texts = RecordFigureTexts(figures);
+  out << DateOf(record) << RightAligned(texts[kFigureLast], kLastWidth)
+      << RightAligned(texts[kFigureNetChange], kNetChangeWidth)
+      << RightAligned(texts[kFigureVolume], kVolumeWidth);
+  for (size_t k = 0; k < kReportHorizons; ++k) {
+    out << RightAligned(texts[FigurePercent(k)], kPercentWidth)
+        << RightAligned(texts[FigureTarget(k)], kTargetWidth);
+  }
+  out << '\n';
+}
+
+// The wide table's two heading lines: the horizons' labels over their three columns, then
+// the columns.
+void WriteWideHeadings(std::ostream& out) {
   out << std::string(52, ' ')
       << "  <=== 1 to 3 Weeks ===>  <=== 2 to 6 Weeks ===>  <=== 3 to 9 Weeks ===>\n"
       << "  DATE     LAST     HIGH      LOW  NET CHG    VOLUME"
       << "     PCT $CHANGE $TARGET     PCT $CHANGE $TARGET     PCT $CHANGE $TARGET\n";
 }
 
-// One record's line; its numbers formatted as the report formats them.
-void WriteRecordLine(std::ostream& out, const ForecastRecord& record,
-                     const ReportFigures& figures) {
-  out << PrintableText(std::string_view(record.data() + kTickerLength, 6));
+// One record's line of the wide table.
+void WriteWideRecordLine(std::ostream& out, const ForecastRecord& record,
+                         const ReportFigures& figures) {
+  out << DateOf(record);
   const FigureTexts texts = RecordFigureTexts(figures);
-  for (size_t i = 0; i < kFigureCount; ++i) out << RightAligned(texts[i], kFigureWidths[i]);
+  for (size_t i = 0; i < kFigureCount; ++i) out << RightAligned(texts[i], kWideWidths[i]);
   out << '\n';
+}
+
+// The dates that are not calendar dates (the first kUndatedListed of them), in lines of at
+// most kLineWidth columns, the later ones indented.
+void WriteUndated(std::ostream& out, const std::vector<std::string>& undated) {
+  std::string line = Counted(static_cast<int64_t>(undated.size()), "record") +
+                     " dated with no calendar date (YYMMDD, 1900 to 1999):";
+  const auto add = [&](const std::string& words) {
+    if (line.size() + 1 + words.size() > kLineWidth) {
+      out << line << '\n';
+      line = " ";
+    }
+    line += ' ' + words;
+  };
+  for (size_t i = 0; i < undated.size() && i < kUndatedListed; ++i) add(undated[i]);
+  if (undated.size() > kUndatedListed) {
+    add("and " + std::to_string(undated.size() - kUndatedListed) + " more");
+  }
+  out << line << '\n';
 }
 
 int RunHistory(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   const bool ascii = call.Has("ascii");
+  const bool wide = call.Has("wide");
   const std::string& path = call.Operand(0);
   // A ticker of more than 6 characters is in no record.
   const std::string ticker = PreparedTicker(ShortString(call.Operand(1))).Str();
@@ -91,10 +169,10 @@ int RunHistory(const CommandCall& call) {
     if (records == 0) {
       out << PrintableText(TrimRight(ShortString(ticker)).View())
           << ": every record in the file, oldest first\n\n";
-      WriteHeadings(out);
+      (wide ? WriteWideHeadings : WriteHeadings)(out);
     }
     const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
-    WriteRecordLine(out, record, figures);
+    (wide ? WriteWideRecordLine : WriteRecordLine)(out, record, figures);
     const std::string date = PrintableText(stored.record.substr(kTickerLength, 6));
     if (records == 0) first_date = date;
     last_date = date;
@@ -112,14 +190,7 @@ int RunHistory(const CommandCall& call) {
   out << '\n'
       << records << (records == 1 ? " record, " : " records, ") << first_date
       << (records == 1 ? "" : " to " + last_date) << '\n';
-  if (!undated.empty()) {
-    out << Counted(static_cast<int64_t>(undated.size()), "record")
-        << " dated with no calendar date (YYMMDD, 1900 to 1999):";
-    for (size_t i = 0; i < undated.size() && i < kUndatedListed; ++i) out << ' ' << undated[i];
-    if (undated.size() > kUndatedListed)
-      out << " and " << undated.size() - kUndatedListed << " more";
-    out << '\n';
-  }
+  if (!undated.empty()) WriteUndated(out, undated);
   out << '\n';
   for (const std::string& line :
        DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {
@@ -130,7 +201,7 @@ int RunHistory(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kHistoryOptions[] = {FlagOption("ascii")};
+constexpr OptionSpec kHistoryOptions[] = {FlagOption("ascii"), FlagOption("wide")};
 
 extern const CommandSpec kHistoryCommand = {
     .name = "history",

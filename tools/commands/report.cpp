@@ -106,6 +106,10 @@ int RunReport(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   const std::string& path = call.Operand(0);
+  if (std::string refusal; !DataFileIsNotStandardOutput(path, &refusal)) {
+    call.Error() << path << ": " << refusal << '\n';
+    return kExitFailure;
+  }
   // The record manager takes a file name that runs to the first blank or NUL of its key, in
   // at most 254 bytes; any other path is opened here and handed over by its alias.
   FileAlias alias;

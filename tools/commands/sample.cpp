@@ -1,4 +1,5 @@
-// The sample command: its options and the writing of the text.
+// The sample command: its options and the writing of the text, a record at a time as the
+// issue makes them.
 #include <string_view>
 
 #include "platform/write_target.h"
@@ -7,8 +8,8 @@
 #include "tools/formats/text_records.h"
 #include "tools/input/input_paths.h"
 #include "tools/output/message_text.h"
+#include "tools/output/output_file.h"
 #include "tools/output/standard_output.h"
-#include "tools/output/text_output.h"
 
 namespace velt::tool {
 
@@ -21,7 +22,8 @@ constexpr char kSampleHelp[] =
     "at 930326; about one stock in ten has fewer. ABC's newest record is the worked example\n"
     "of the record format. The same N, W and seed S (default 19930326) always give the same\n"
     "text. A summary line goes to standard output (to standard error when the text goes to\n"
-    "standard output); --quiet leaves it out.\n"
+    "standard output); --quiet leaves it out. The file TEXT is replaced in one step once the\n"
+    "whole issue is written; after any failure the old file stands as it was.\n"
     "\n"
     "Exit status: 0 written, 1 a write failure, 2 usage error.\n";
 
@@ -37,15 +39,15 @@ int RunSample(const CommandCall& call) {
 
   // As every writing command: only where nothing stands or a regular file does.
   const std::string& path = call.Operand(0);
-  TextOutput output;
+  OutputFile output;
   if (!output.Open(path, out, FileIdentity{}, path, &error)) {
     call.Error() << error;
     return kExitFailure;
   }
-  const std::vector<std::string> records = MakeSampleIssue(options);
-  for (const std::string& record : records) {
+  SampleIssue issue(options);
+  int64_t records = 0;
+  for (std::string record; issue.Next(&record) && output.Good(); ++records) {
     output.Stream() << record << '\n';
-    if (!output.Good()) break;
   }
   if (!output.Finish(&error)) {
     call.Error() << error;
@@ -53,7 +55,7 @@ int RunSample(const CommandCall& call) {
   }
   if (!call.Has("quiet")) {
     MessageLine(output.ToStandardOutput() ? err : out, call.Prefix())
-        << Counted(static_cast<int64_t>(records.size()), "record") << " written to "
+        << Counted(records, "record") << " written to "
         << output.Name();
   }
   return kExitOk;

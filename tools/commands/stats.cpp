@@ -44,9 +44,25 @@ int RunStats(const CommandCall& call) {
 
   int records = 0;
   int damaged = 0;
-  std::string first_date, last_date;
-  std::map<std::string, int> dates;                         // every forecast date, with its count
-  std::vector<std::pair<std::string, std::string>> newest;  // ticker, its newest date
+  std::map<std::string, int> dates;  // every forecast date, with its count
+  // Tickers by their newest date, newest first: how many, and the first few in key order. A
+  // ticker is added when its last record has been read, so no list of tickers is held.
+  struct TickersOfDate {
+    int64_t count = 0;
+    std::vector<std::string> listed;
+  };
+  std::map<std::string, TickersOfDate, std::greater<>> by_newest;
+  int64_t tickers = 0;
+  std::string ticker;         // the ticker being read
+  std::string ticker_newest;  // its newest date so far
+  auto end_ticker = [&] {
+    if (tickers == 0) return;
+    TickersOfDate& of_date = by_newest[ticker_newest];
+    if (of_date.listed.size() < kListedTickers) {
+      of_date.listed.push_back(TrimRight(ShortString(ticker)).Str());
+    }
+    ++of_date.count;
+  };
   std::array<int, kForecastNumericFields.size()> unconverted{};
   IssueNewestDate issue_date;  // the rule that top ranks by as well
   const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
@@ -56,14 +72,15 @@ int RunStats(const CommandCall& call) {
       return true;
     }
     ++records;
-    const std::string ticker(stored.record.substr(0, kTickerLength));
-    const std::string date(stored.record.substr(kTickerLength, 6));
-    ++dates[date];
-    if (!newest.empty() && newest.back().first == ticker) {
-      newest.back().second = date;  // key order: a later record of a ticker is newer
-    } else {
-      newest.emplace_back(ticker, date);
+    const std::string_view record_ticker = stored.record.substr(0, kTickerLength);
+    const std::string_view date = stored.record.substr(kTickerLength, 6);
+    ++dates[std::string(date)];
+    if (tickers == 0 || record_ticker != ticker) {
+      end_ticker();
+      ticker = record_ticker;
+      ++tickers;
     }
+    ticker_newest = date;  // key order: a later record of a ticker is newer
     for (size_t i = 0; i < kForecastNumericFields.size(); ++i) {
       const ForecastField& field = kForecastNumericFields[i];
       int32_t value = 0;
@@ -76,35 +93,31 @@ int RunStats(const CommandCall& call) {
     return true;
   });
   if (!read) return kExitFailure;
+  end_ticker();
 
   line() << path;
   line() << "  records: " << records;
   if (damaged > 0) line() << "  damaged records (left out): " << damaged;
-  line() << "  tickers: " << newest.size();
+  line() << "  tickers: " << tickers;
   if (dates.empty()) {
     line() << "  forecast dates: none";
   } else {
     const std::string& newest_date = issue_date.Date();
     line() << "  forecast dates: " << dates.begin()->first << " to " << newest_date << " ("
            << Counted(static_cast<int64_t>(dates.size()), "date") << ")";
-    // Tickers by their newest date, newest first.
-    std::map<std::string, std::vector<std::string>, std::greater<>> by_newest;
-    for (const auto& [ticker, date] : newest) {
-      by_newest[date].push_back(TrimRight(ShortString(ticker)).Str());
-    }
-    const size_t current = by_newest[newest_date].size();
+    const int64_t current = by_newest[newest_date].count;
     line() << "  tickers with a record of the newest date " << newest_date << ": " << current
-           << " of " << newest.size();
-    for (const auto& [date, tickers] : by_newest) {
+           << " of " << tickers;
+    for (const auto& [date, of_date] : by_newest) {
       if (date == newest_date) continue;
       MessageLine listed(out);
-      listed << "  tickers whose newest date is " << date << ": " << tickers.size() << " (";
-      for (size_t i = 0; i < tickers.size() && i < kListedTickers; ++i) {
+      listed << "  tickers whose newest date is " << date << ": " << of_date.count << " (";
+      for (size_t i = 0; i < of_date.listed.size(); ++i) {
         if (i > 0) listed << ' ';
-        listed << tickers[i];
+        listed << of_date.listed[i];
       }
-      if (tickers.size() > kListedTickers) {
-        listed << " and " << tickers.size() - kListedTickers << " more";
+      if (of_date.count > static_cast<int64_t>(kListedTickers)) {
+        listed << " and " << of_date.count - static_cast<int64_t>(kListedTickers) << " more";
       }
       listed << ')';
     }

@@ -21,7 +21,7 @@ constexpr char kWebHelp[] =
     "the issue's facts and a table of every ticker's newest forecast as the viewer shows it\n"
     "(sorted by a click on a column's heading, searched by a box, in ticker order without\n"
     "script), and one page for each ticker: its report exactly as the viewer draws it, every\n"
-    "record oldest first with the history command's figures, and a chart of the last price\n"
+    "record oldest first with the figures of history --wide, and a chart of the last price\n"
     "and the three horizons' targets week by week. The pages need nothing but themselves: no\n"
     "request leaves the folder, and they work opened from the disk or from any web server.\n"
     "\n"

@@ -1,8 +1,11 @@
-// The chart's scale, bars, markers, price labels and date line.
+// The chart's scale, bars, markers in their bars' columns, price labels, date line and the
+// note of where the scale starts.
 #include "tools/compute/price_chart.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "support/console_writer.h"
@@ -57,15 +60,28 @@ void TrimTrailingBlanks(std::string* line) {
   line->erase(end == std::string::npos ? 0 : end + 1);
 }
 
+// The line under the dates that says where the scale starts: at the lowest label's price.
+std::string ScaleNote(double low) {
+  const std::string foot = ConsoleWriter::FormatReal(low, 2);
+  if (foot == "0.00" || foot == "-0.00") return "  The price scale starts at zero.";
+  return "  The price scale starts at " + foot + (low < 0 ? ", below zero." : ", not at zero.");
+}
+
 }  // namespace
 
-std::vector<std::string> DrawPriceChart(const std::vector<ChartWeek>& weeks, size_t total_weeks,
+std::vector<std::string> DrawPriceChart(const std::vector<ChartWeek>& given, size_t total_weeks,
                                         bool ascii) {
+  if (given.empty()) return {};
   const Glyphs& glyphs = ascii ? kAsciiGlyphs : kBlockGlyphs;
-  const size_t count = weeks.size();
-  const int slot = std::min(kLongestSlot, (kChartWidth - kChartLabelColumns) /
-                                              static_cast<int>(std::max<size_t>(count, 1)));
-  const int bar_columns = slot >= 3 ? slot - 2 : 1;
+  const size_t count = std::min(given.size(), kChartMostWeeks);
+  const std::span<const ChartWeek> weeks(given.end() - static_cast<std::ptrdiff_t>(count),
+                                         given.end());
+  total_weeks = std::max(total_weeks, given.size());
+  const int slot =
+      std::min(kLongestSlot, (kChartWidth - kChartLabelColumns) / static_cast<int>(count));
+  const int gap = slot >= 5 ? 2 : 1;
+  const int bar_columns = slot - gap;
+  const int mark_column = bar_columns / 2;
 
   double low = weeks.front().last, high = weeks.front().last;
   for (const ChartWeek& week : weeks) {
@@ -99,16 +115,17 @@ std::vector<std::string> DrawPriceChart(const std::vector<ChartWeek>& weeks, siz
                            : std::string(kLabelWidth + 1, ' ') + std::string(glyphs.axis);
     for (const ChartWeek& week : weeks) {
       const int filled = std::clamp(height(week.last) - kEighths * (row - 1), 0, kEighths);
-      line += Repeat(glyphs.bar[static_cast<size_t>(filled)], static_cast<size_t>(bar_columns));
-      const int target_row = (height(week.target) + kEighths - 1) / kEighths;
-      if (target_row == row) {
-        line += week.target > week.last   ? glyphs.up
-                : week.target < week.last ? glyphs.down
-                                          : glyphs.level;
-      } else {
-        line += ' ';
+      const bool marked = (height(week.target) + kEighths - 1) / kEighths == row;
+      for (int column = 0; column < bar_columns; ++column) {
+        if (marked && column == mark_column) {
+          line += week.target > week.last   ? glyphs.up
+                  : week.target < week.last ? glyphs.down
+                                            : glyphs.level;
+        } else {
+          line += glyphs.bar[static_cast<size_t>(filled)];
+        }
       }
-      if (slot >= 3) line += ' ';
+      line += std::string(static_cast<size_t>(gap), ' ');
     }
     TrimTrailingBlanks(&line);
     lines.push_back(line);
@@ -124,6 +141,7 @@ std::vector<std::string> DrawPriceChart(const std::vector<ChartWeek>& weeks, siz
     dates += RightAligned(weeks.back().date, end - dates.size());
   }
   lines.push_back(dates);
+  lines.push_back(ScaleNote(low));
   lines.push_back("  " + std::string(glyphs.legend));
   return lines;
 }

@@ -1,11 +1,13 @@
 // The synthetic issue's generator: its own small random number generator (so the output is
 // the same on every machine), invented tickers, a price walk per stock and forecasts that
-// agree with each other across the horizons.
+// agree with each other across the horizons. The random sequence is drawn as if every
+// ticker's weeks were made in the order the tickers were invented; each ticker's part of it is
+// found without making its records (every week draws the same count of numbers), so the
+// records can be made in key order one ticker at a time.
 #include "tools/compute/sample_issue.h"
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "store/forecast_record.h"
 #include "tools/compute/calendar.h"
@@ -19,7 +21,8 @@ class Random {
  public:
   explicit Random(uint64_t seed) : state_(seed) {}
   uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    ++draws_;
+    uint64_t z = (state_ += kStep);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
@@ -32,8 +35,20 @@ class Random {
   // Roughly normal, mean 0, deviation 1 (sum of four uniforms).
   double Bell() { return (Unit() + Unit() + Unit() + Unit() - 2.0) * 1.7320508075688772; }
 
+  // Where the sequence stands: a Random made of it draws what this one would draw next.
+  uint64_t State() const { return state_; }
+  // Passes over `count` numbers without drawing them.
+  void Skip(uint64_t count) {
+    state_ += count * kStep;
+    draws_ += count;
+  }
+  // How many numbers were drawn (or skipped) since it was made.
+  uint64_t Draws() const { return draws_; }
+
  private:
+  static constexpr uint64_t kStep = 0x9E3779B97F4A7C15ULL;
   uint64_t state_;
+  uint64_t draws_ = 0;
 };
 
 // `value` in exactly `width` digits, clamped to what they can hold.
@@ -94,6 +109,57 @@ std::string MakeRecord(const std::string& ticker, const std::string& date, doubl
   return record;
 }
 
+// A ticker of 1 to 4 capital letters as 5 bits a letter (1 for A to 26 for Z, 0 past the end),
+// the first letter highest: codes sort as the tickers' texts do, and index a table of them.
+constexpr int kCodeBits = 5 * 4;
+uint32_t TickerCode(const std::string& ticker) {
+  uint32_t code = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    code = (code << 5) | (i < ticker.size() ? static_cast<uint32_t>(ticker[i] - 'A' + 1) : 0u);
+  }
+  return code;
+}
+std::string TickerText(uint32_t code) {
+  std::string ticker;
+  for (int shift = kCodeBits - 5; shift >= 0; shift -= 5) {
+    const uint32_t letter = (code >> shift) & 31u;
+    if (letter != 0) ticker.push_back(static_cast<char>('A' + letter - 1));
+  }
+  return ticker;
+}
+
+// What a ticker draws before its weeks: how many weeks it has (about one stock in ten is newly
+// listed and has fewer) and its first price.
+struct TickerOpening {
+  int weeks = 0;
+  double price = 0;
+};
+TickerOpening OpenTicker(bool is_abc, int most_weeks, Random& random) {
+  TickerOpening opening;
+  opening.weeks = !is_abc && random.Unit() < 0.1 ? 1 + random.Below(most_weeks) : most_weeks;
+  opening.price = is_abc ? 50.0 : std::exp(random.Between(std::log(2.0), std::log(150.0)));
+  return opening;
+}
+
+// One week of a ticker, `back` weeks before the issue's date: its record, and the price
+// walked on to the week before.
+std::string MakeWeek(const std::string& ticker, bool is_abc, int back, double* price,
+                     Random& random) {
+  const std::string date = WeeksBefore(kSampleNewestDate, back);
+  std::string record = MakeRecord(ticker, date, *price, random);
+  if (is_abc && back == 0) record = kSampleAbcRecord;
+  *price = std::clamp(*price * (1.0 + 0.04 * random.Bell()), 0.5, 5000.0);
+  return record;
+}
+
+// How many numbers one week draws: the same for every week, whatever it draws.
+uint64_t DrawsPerWeek() {
+  Random random(0);
+  double price = 50.0;
+  MakeWeek("A", false, 1, &price, random);
+  return random.Draws();
+}
+
 }  // namespace
 
 std::string WeeksBefore(const std::string& date, int weeks) {
@@ -101,34 +167,57 @@ std::string WeeksBefore(const std::string& date, int weeks) {
   return day ? DateOfDay(*day - 7 * weeks) : std::string();
 }
 
-std::vector<std::string> MakeSampleIssue(const SampleOptions& options) {
+SampleIssue::SampleIssue(const SampleOptions& options) : options_(options) {
   Random random(options.seed);
-  std::vector<std::string> tickers = {"ABC"};
-  std::set<std::string> taken = {"ABC"};
-  while (static_cast<int>(tickers.size()) < options.tickers) {
-    std::string ticker = InventTicker(random);
-    if (taken.insert(ticker).second) tickers.push_back(ticker);
-  }
-
-  std::vector<std::string> records;
-  records.reserve(static_cast<size_t>(options.tickers) * static_cast<size_t>(options.weeks));
-  for (const std::string& ticker : tickers) {
-    const bool is_abc = ticker == "ABC";
-    // About one stock in ten is newly listed and has fewer weeks.
-    const int weeks =
-        !is_abc && random.Unit() < 0.1 ? 1 + random.Below(options.weeks) : options.weeks;
-    double price = is_abc ? 50.0 : std::exp(random.Between(std::log(2.0), std::log(150.0)));
-    for (int back = 0; back < weeks; ++back) {
-      const std::string date = WeeksBefore(kSampleNewestDate, back);
-      std::string record = MakeRecord(ticker, date, price, random);
-      if (is_abc && back == 0) record = kSampleAbcRecord;
-      records.push_back(std::move(record));
-      price = std::clamp(price * (1.0 + 0.04 * random.Bell()), 0.5, 5000.0);
+  std::vector<bool> taken(size_t{1} << kCodeBits);
+  tickers_.reserve(static_cast<size_t>(options.tickers));
+  const uint32_t abc = TickerCode("ABC");
+  taken[abc] = true;
+  tickers_.push_back({abc, 0});
+  while (static_cast<int>(tickers_.size()) < options.tickers) {
+    const uint32_t code = TickerCode(InventTicker(random));
+    if (!taken[code]) {
+      taken[code] = true;
+      tickers_.push_back({code, 0});
     }
   }
-  std::sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
-    return a.compare(0, kTickerKeyLength, b, 0, kTickerKeyLength) < 0;
-  });
+  // Each ticker's part of the sequence, in the order they were invented.
+  const uint64_t draws_per_week = DrawsPerWeek();
+  for (TickerStart& ticker : tickers_) {
+    ticker.state = random.State();
+    const TickerOpening opening = OpenTicker(ticker.code == abc, options.weeks, random);
+    random.Skip(static_cast<uint64_t>(opening.weeks) * draws_per_week);
+  }
+  std::sort(tickers_.begin(), tickers_.end(),
+            [](const TickerStart& a, const TickerStart& b) { return a.code < b.code; });
+}
+
+void SampleIssue::MakeWeeks(const TickerStart& start) {
+  Random random(start.state);
+  const std::string ticker = TickerText(start.code);
+  const bool is_abc = ticker == "ABC";
+  TickerOpening opening = OpenTicker(is_abc, options_.weeks, random);
+  weeks_.clear();
+  for (int back = 0; back < opening.weeks; ++back) {
+    weeks_.push_back(MakeWeek(ticker, is_abc, back, &opening.price, random));
+  }
+}
+
+bool SampleIssue::Next(std::string* record) {
+  while (weeks_.empty()) {
+    if (next_ticker_ == tickers_.size()) return false;
+    MakeWeeks(tickers_[next_ticker_++]);
+  }
+  // The oldest week first: a ticker's keys differ only in the date, which sorts as time does.
+  *record = std::move(weeks_.back());
+  weeks_.pop_back();
+  return true;
+}
+
+std::vector<std::string> MakeSampleIssue(const SampleOptions& options) {
+  SampleIssue issue(options);
+  std::vector<std::string> records;
+  for (std::string record; issue.Next(&record);) records.push_back(std::move(record));
   return records;
 }
 

@@ -1,5 +1,6 @@
 // Tests of the synthetic issue: the same options give the same text, ABC's newest record is
-// the worked example, every ticker's newest date is 930326, and every record is well formed.
+// the worked example, every ticker's newest date is 930326, every record is well formed, and
+// the text is the one the generator made before it gave the records one at a time.
 #include "tools/compute/sample_issue.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "store/forecast_record.h"
 #include "support/short_string.h"
@@ -16,6 +18,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/commands/commands.h"
 #include "tools/frame/command_line.h"
+#include "tools/formats/text_records.h"
 #include "tools/frame/data_tool.h"
 #include "tools/frame/exit_codes.h"
 
@@ -111,6 +114,69 @@ TEST(SampleCommand, ItsCountsOneBelowAtAndOneAboveEachEnd) {
     const std::vector<std::string> args = {"issue.txt", c.option, c.value};
     EXPECT_EQ(ParseCommandLine(kSampleCommand, args, &parsed, &error), c.taken)
         << c.option << " " << c.value << ": " << error;
+  }
+}
+
+// FNV-1a, 64 bits: enough to tell one text from another.
+uint64_t Fnv1a(std::string_view bytes) {
+  uint64_t hash = 0xCBF29CE484222325ULL;
+  for (const char byte : bytes) {
+    hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001B3ULL;
+  }
+  return hash;
+}
+
+// The text of these options as the generator made it when it held the whole issue and sorted
+// it (its length and FNV-1a), from MakeSampleIssue and from the sample command's file: making
+// the records a ticker at a time in key order changed none of them.
+TEST(SampleIssue, TheTextIsTheSameAsWhenTheWholeIssueWasSorted) {
+  struct Case {
+    SampleOptions options;
+    size_t bytes;
+    uint64_t hash;
+  };
+  const Case kCases[] = {
+      {{800, 4, 19930326}, 299342, 0x69045F7C1A995D31ULL},
+      {{120, 5, 42}, 53544, 0xFA894941FB33E3DFULL},
+      {{1, 1, 0}, 97, 0x3C71EF355570197AULL},
+      {{2, 3, 5}, 388, 0xECB044A1F2E4E0B5ULL},
+      {{40, 520, 1}, 1968712, 0x5C693EBC7D0799BDULL},
+      {{3000, 30, 7}, 8338799, 0x7887BB7FBF4924B5ULL},
+      {{20000, 2, 99}, 3782903, 0x26481AEE63A7D222ULL},
+  };
+  testing::TempFolder folder("velt-sample-");
+  const std::string path = folder / "issue.txt";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.options.tickers) + " tickers, " +
+                 std::to_string(c.options.weeks) + " weeks, seed " +
+                 std::to_string(c.options.seed));
+    const std::string text = RecordsText(MakeSampleIssue(c.options));
+    EXPECT_EQ(text.size(), c.bytes);
+    EXPECT_EQ(Fnv1a(text), c.hash);
+    std::ostringstream out, err;
+    const std::vector<std::string> args = {"sample",    path,
+                                           "--tickers", std::to_string(c.options.tickers),
+                                           "--weeks",   std::to_string(c.options.weeks),
+                                           "--seed",    std::to_string(c.options.seed),
+                                           "--quiet"};
+    ASSERT_EQ(RunDataTool(args, out, err), kExitOk) << err.str();
+    std::string bytes, error;
+    ASSERT_TRUE(ReadWholeFile(path, &bytes, &error)) << error;
+    EXPECT_EQ(bytes.size(), c.bytes);
+    EXPECT_EQ(Fnv1a(bytes), c.hash);
+  }
+}
+
+TEST(SampleIssue, AfterTheLastRecordThereIsNoMore) {
+  SampleIssue issue({3, 2, 11});
+  size_t count = 0;
+  for (std::string record; issue.Next(&record);) ++count;
+  EXPECT_GE(count, 3u);
+  EXPECT_LE(count, 6u);
+  for (int again = 0; again < 2; ++again) {
+    std::string after = "untouched";
+    EXPECT_FALSE(issue.Next(&after));
+    EXPECT_EQ(after, "untouched");
   }
 }
 

@@ -1,7 +1,7 @@
 // One ticker's page of the web edition, written from the top down as the ticker's records come
 // (so that a ticker of any number of records costs no memory): the head with the links to the
 // index and to the previous and next tickers, the report as the viewer draws it, the table of
-// every record oldest first with the history command's figures, the chart, the links again.
+// every record oldest first with the figures of history --wide, the chart, the links again.
 #pragma once
 
 #include <string>

@@ -45,6 +45,10 @@ bool OpenForecastData(std::string_view command, const std::string& path, RecordF
     return false;
   }
   std::string detail;
+  if (!DataFileIsNotStandardOutput(path, &detail)) {
+    MessageLine(err, kToolName) << ' ' << command << ": " << path << ": " << detail;
+    return false;
+  }
   RecordFileResult result = file->Open(path, 1000, &detail);
   if (result == RecordFileResult::kNotRecordFile) {
     if (const std::string reason = NotADataFileReason(path); !reason.empty()) {

@@ -17,7 +17,8 @@
 namespace velt::tool {
 
 // Opens `path` read-only and checks that its layout is a forecast file's; false, with the
-// reason written to `err`, when it is not.
+// reason written to `err`, when it is not, and before anything is opened when standard output
+// writes to that very file (DataFileIsNotStandardOutput).
 bool OpenForecastData(std::string_view command, const std::string& path, RecordFile* file,
                       std::ostream& err);
 

@@ -1,4 +1,5 @@
-// Standard streams by "-", and the refusal of a target that is the input.
+// Standard streams by "-", and the refusal of a target that is the input, or of standard
+// output that is the data file.
 #include "tools/input/input_paths.h"
 
 namespace velt::tool {
@@ -19,6 +20,12 @@ bool TargetIsNotInput(const FileIdentity& input, const std::string& input_path,
   *error = "is the same file as the input " +
            (IsStandardStream(input_path) ? "(standard input)" : input_path) +
            "; nothing is read or written";
+  return false;
+}
+
+bool DataFileIsNotStandardOutput(const std::string& data_path, std::string* error) {
+  if (!SameFile(StandardOutputIdentity(), IdentityOf(data_path))) return true;
+  *error = "is the same file as standard output; nothing is read or written";
   return false;
 }
 

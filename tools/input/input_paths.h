@@ -29,4 +29,9 @@ inline constexpr char kDataFileNotAStream[] =
 bool TargetIsNotInput(const FileIdentity& input, const std::string& input_path,
                       const std::string& target_path, std::string* error);
 
+// False, with `error` ("is the same file as standard output; ..."), when the process's standard
+// output writes to the data file `data_path` (`>> DATAFILE`): a reading command would write
+// its output into the file it reads. Asked before the file is opened.
+bool DataFileIsNotStandardOutput(const std::string& data_path, std::string* error);
+
 }  // namespace velt::tool

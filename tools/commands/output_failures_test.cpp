@@ -1,0 +1,196 @@
+// Tests that a writing command's failure loses nothing: dump and export-csv to a file meeting a
+// record they cannot write or a data file that cannot be read to its end, and every writing
+// command (load, import-csv, sample, dump, export-csv) meeting the file-size limit, leave the
+// old target byte for byte and no temporary beside it; dump to standard output still streams
+// the good records around a bad one.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/record_file.h"
+#include "platform/record_file_writer.h"
+#include "platform/temporary_cleanup.h"
+#include "platform/write_target.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/special_files.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tool_run.h"
+#include "tools/compute/sample_issue.h"
+#include "tools/formats/text_records.h"
+#include "tools/frame/exit_codes.h"
+
+namespace velt::tool {
+namespace {
+
+using velt::testing::FolderEntries;
+
+constexpr char kOldText[] = "the old target, byte for byte\n";
+
+// The folder's entries and their sizes, for a failure's message (the bytes are compared).
+std::string Listing(const std::filesystem::path& folder) {
+  std::string listing;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    listing += entry.path().filename().string();
+    if (entry.is_regular_file()) listing += " (" + std::to_string(entry.file_size()) + " bytes)";
+    listing += "\n";
+  }
+  return listing;
+}
+
+// The worked example with its date set to `date` and `bytes` put at `offset`.
+std::string Changed(const char* date, size_t offset, std::string_view bytes) {
+  std::string record = kSampleAbcRecord;
+  record.replace(6, 6, date);
+  record.replace(offset, bytes.size(), bytes);
+  return record;
+}
+
+class OutputFailureTest : public ::testing::Test {
+ protected:
+  // A data file of `records` (each 96 bytes, keys distinct), made as the writer makes any.
+  void MakeData(const std::vector<std::string>& records) {
+    const std::vector<std::string_view> views(records.begin(), records.end());
+    std::string detail;
+    ASSERT_EQ(CreateRecordFile(data_, {96, 0, 12}, views, &detail), RecordFileResult::kOk)
+        << detail;
+  }
+  // The sample issue's records, with its last leaf page overwritten: the file opens, and
+  // reading its records fails after most of them.
+  void MakeDataBrokenAtTheEnd() {
+    MakeData(MakeSampleIssue({300, 4, 5}));
+    std::string bytes, error;
+    ASSERT_TRUE(ReadWholeFile(data_, &bytes, &error)) << error;
+    // The header's page size, two bytes big-endian.
+    const size_t page = size_t{static_cast<unsigned char>(bytes[16])} * 256 +
+                        size_t{static_cast<unsigned char>(bytes[17])};
+    ASSERT_GT(page, 0u);
+    size_t last_leaf = 0;
+    for (size_t start = page; start + page <= bytes.size(); start += page) {
+      if (bytes[start] == 0x0A) last_leaf = start;  // a leaf page of the records' B-tree
+    }
+    ASSERT_GT(last_leaf, page);
+    bytes.replace(last_leaf, page, std::string(page, '\xFF'));
+    ASSERT_TRUE(WriteWholeFile(data_, bytes, &error)) << error;
+  }
+  void WriteOld(const std::string& path) {
+    std::string error;
+    ASSERT_TRUE(WriteWholeFile(path, kOldText, &error)) << error;
+  }
+
+  velt::testing::TempFolder folder_{"velt-output-failures-"};
+  const std::string data_ = folder_ / "#_930329.OPT";
+  const std::string target_ = folder_ / "old.out";
+};
+
+TEST_F(OutputFailureTest, AFileTargetIsNotReplacedWhenTheInputFails) {
+  // A blank LastField does not convert: not exportable. A line end in a record: not dumped.
+  const std::vector<std::string> kUnexportable = {
+      Changed("930319", 0, ""), Changed("930326", 72, "      "), Changed("930312", 0, "")};
+  const std::vector<std::string> kUndumpable = {Changed("930319", 0, ""),
+                                                Changed("930326", 40, "\n")};
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string command;
+    std::vector<std::string> messages;  // each in standard error
+  };
+  const Case kCases[] = {
+      {"a record that cannot be exported",
+       [&] { MakeData(kUnexportable); },
+       "export-csv",
+       {"record 3 (key \"ABC   930326\"): LastField \"      \" does not convert",
+        "forecast-data export-csv: 1 of 3 records cannot be exported as values that import back "
+        "the same; no CSV written\n"}},
+      {"a damaged record",
+       [&] { MakeData(kUndumpable); },
+       "dump",
+       {"record 2 (key \"ABC   930326\") is damaged or holds a line end; not written\n",
+        "forecast-data dump: " + target_ + " not written\n"}},
+      {"a data file that cannot be read to its end",
+       [&] { MakeDataBrokenAtTheEnd(); },
+       "export-csv",
+       {"database disk image is malformed",
+        "forecast-data export-csv: " + target_ + " not written\n"}},
+      {"a data file that cannot be read to its end",
+       [&] { MakeDataBrokenAtTheEnd(); },
+       "dump",
+       {"database disk image is malformed", "forecast-data dump: " + target_ + " not written\n"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command + ", " + c.name);
+    std::filesystem::remove(data_);
+    c.make();
+    WriteOld(target_);
+    const auto before = FolderEntries(folder_.Path());
+    const ToolRun run = Tool({c.command, data_, target_});
+    EXPECT_EQ(run.code, kExitFailure);
+    for (const std::string& message : c.messages) {
+      EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+    // The old target byte for byte, and no temporary.
+    EXPECT_TRUE(FolderEntries(folder_.Path()) == before) << Listing(folder_.Path());
+    EXPECT_EQ(RegisteredTemporaries(), 0);
+  }
+}
+
+TEST_F(OutputFailureTest, DumpToStandardOutputStreamsTheGoodRecordsAroundABadOne) {
+  const std::vector<std::string> records = {Changed("930312", 0, ""), Changed("930319", 40, "\r"),
+                                            Changed("930326", 0, "")};
+  MakeData(records);
+  const ToolRun run = Tool({"dump", data_});
+  EXPECT_EQ(run.code, kExitFailure);
+  EXPECT_EQ(run.out, records[0] + "\n" + records[2] + "\n");
+  EXPECT_EQ(run.err, "forecast-data dump: " + data_ +
+                         ": record 2 (key \"ABC   930319\") is damaged or holds a line end; not "
+                         "written\n");
+}
+
+TEST_F(OutputFailureTest, EveryWritingCommandPastTheFileSizeLimitLeavesTheOldTarget) {
+  const std::string text = folder_ / "issue.txt";
+  const std::string csv = folder_ / "issue.csv";
+  const std::string old_data = folder_ / "old.OPT";
+  std::string error;
+  ASSERT_TRUE(WriteWholeFile(text, RecordsText(MakeSampleIssue({300, 4, 5})), &error)) << error;
+  ASSERT_EQ(Tool({"load", text, data_}).code, kExitOk);
+  ASSERT_EQ(Tool({"export-csv", data_, csv}).code, kExitOk);
+  ASSERT_EQ(Tool({"sample", folder_ / "one.txt", "--tickers", "1", "--weeks", "1"}).code, kExitOk);
+  ASSERT_EQ(Tool({"load", folder_ / "one.txt", old_data}).code, kExitOk);
+  WriteOld(target_);
+  // Each writes more than the largest limit: 1,200 records.
+  const std::vector<std::vector<std::string>> kCommands = {
+      {"load", text, old_data},
+      {"import-csv", csv, old_data},
+      {"sample", target_, "--tickers", "300"},
+      {"dump", data_, target_},
+      {"export-csv", data_, target_},
+  };
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}, rlim_t{100000}}) {
+    for (const std::vector<std::string>& args : kCommands) {
+      SCOPED_TRACE(args[0] + " under " + std::to_string(limit) + " bytes");
+      const auto before = FolderEntries(folder_.Path());
+      velt::testing::ForkedChild child;
+      ASSERT_TRUE(child.Start([&](const velt::testing::ChildPipes& pipes) {
+        TreatFileSizeLimitAsWriteError();
+        const rlimit fsize{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &fsize) != 0) return 2;
+        const ToolRun run = Tool(args);
+        pipes.Say(std::to_string(run.code) + " " + run.err);
+        return 0;
+      }));
+      const std::string said = child.ReadRest();
+      const int status = child.Wait();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(said.rfind("1 forecast-data " + args[0] + ": ", 0), 0u) << said;
+      EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+      EXPECT_TRUE(FolderEntries(folder_.Path()) == before) << Listing(folder_.Path());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velt::tool

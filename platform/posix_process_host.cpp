@@ -107,6 +107,18 @@ void TakeForegroundBack(int fd) {
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
+// Runs the handlers of the signals that are blocked now but not in `wait_mask`, if any of
+// them is pending, and blocks them again. ppoll lets them in only when it is interrupted:
+// when a descriptor is ready at once it returns with them still pending, and a signal that
+// came while this program was busy would stay unseen for as long as the output flows, or
+// for good if the program ends before the next ppoll that has to wait. Linux runs the
+// handler of every pending signal that the first call unblocks before that call returns.
+void LetPendingSignalsIn(const sigset_t& wait_mask) {
+  sigset_t held;
+  pthread_sigmask(SIG_SETMASK, &wait_mask, &held);
+  pthread_sigmask(SIG_SETMASK, &held, nullptr);
+}
+
 // How a run ended.
 enum class RunEnd {
   kEnded,    // by itself
@@ -119,7 +131,8 @@ enum class RunEnd {
 // a process it left running in the background may hold the pipe open for long after. A child
 // that stops is killed with its group; when an end signal is recorded (or the terminal `tty`
 // hangs up, which counts as SIGHUP) the group gets SIGTERM and, after the grace, SIGKILL.
-// The recorded signals and SIGCHLD are blocked by the caller; `wait_mask` lets them in.
+// The recorded signals and SIGCHLD are blocked by the caller; `wait_mask` lets them in, in
+// each wait and after each look at the child.
 RunEnd CollectOutput(pid_t pid, int fd, int tty, const sigset_t& wait_mask, OutputTail& tail) {
   using Clock = std::chrono::steady_clock;
   RunEnd run_end = RunEnd::kEnded;
@@ -129,10 +142,13 @@ RunEnd CollectOutput(pid_t pid, int fd, int tty, const sigset_t& wait_mask, Outp
   Clock::time_point deadline;
   for (;;) {
     siginfo_t info{};
-    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0) {
-      if (errno == EINTR) continue;
-      break;  // no such child: nothing left to wait for
-    }
+    const int waited =
+        waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT);
+    if (waited != 0 && errno == EINTR) continue;
+    // Every signal that came before the state just seen is recorded before that state is
+    // acted on, so an end signal sent before the program stopped or ended is never missed.
+    LetPendingSignalsIn(wait_mask);
+    if (waited != 0) break;  // no such child: nothing left to wait for
     if (info.si_pid == pid) {
       if (info.si_code == CLD_EXITED || info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
         break;
@@ -173,7 +189,7 @@ RunEnd CollectOutput(pid_t pid, int fd, int tty, const sigset_t& wait_mask, Outp
     if (output_open && watch[0].revents != 0 && !ReadSome(fd, tail)) output_open = false;
     if (tty >= 0 && (watch[tty_index].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       tty = -1;
-      if (PendingEndSignal() == 0) raise(SIGHUP);  // let in and recorded at the next wait
+      if (PendingEndSignal() == 0) raise(SIGHUP);  // let in and recorded at the next look
     }
   }
   // What is left of its group goes with it; the leader is not reaped yet, so the group's

@@ -73,9 +73,10 @@ class PosixProcessHost : public ProcessHost {
   //
   // While it runs, the break this program receives goes on to its group (signal_rules.h). If
   // it stops, its group is killed and reaped, and the run returns kRunCut with its output
-  // shown. If an end signal is recorded (or the terminal hangs up, recorded as SIGHUP), its
-  // group gets SIGTERM, then SIGKILL after kEndGraceMs, and the run returns kRunCut without
-  // showing the output; the end signal stays recorded for the display to act on. Nothing of
+  // shown. If an end signal comes (or the terminal hangs up, recorded as SIGHUP), its group
+  // gets SIGTERM, then SIGKILL after kEndGraceMs, and the run returns kRunCut without showing
+  // the output; the end signal stays recorded for the display to act on. One sent before the
+  // program stopped or ended counts, however busy this program was when it came. Nothing of
   // a run that had to be ended is left running or stopped.
   uint16_t LoadAndExecute(std::string_view program, std::string_view parameters) override;
 

@@ -7,19 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -233,15 +234,19 @@ char ProcessState(pid_t pid) {
   return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
 }
 
-// Gone, or only a zombie waiting for its new parent: neither running nor stopped. A killed
-// process may take a moment to die, so this waits up to ten seconds for it.
+// Whether process `pid` ends: is gone, or only a zombie waiting for its new parent, neither
+// running nor stopped. A killed process may take a moment to die; its process descriptor
+// turns readable when it has (a minute at most, as a safety net).
 bool Ended(pid_t pid) {
-  for (int tries = 0; tries < 1000; ++tries) {
-    const char state = ProcessState(pid);
-    if (state == 0 || state == 'Z' || state == 'X') return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (pid <= 0) return false;
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return errno == ESRCH;
+  pollfd gone{fd, POLLIN, 0};
+  int ready = 0;
+  while ((ready = poll(&gone, 1, 60000)) < 0 && errno == EINTR) {
   }
-  return false;
+  close(fd);
+  return ready == 1;
 }
 
 pid_t ReadPid(const fs::path& path) {
@@ -330,6 +335,51 @@ TEST_F(PosixProcessHostSignalTest, AnEndSignalDuringARunEndsTheRunsGroup) {
     EXPECT_EQ(ProcessState(ReadPid(folder_ / "pid")), 0) << row.name;  // ended and reaped
     EXPECT_TRUE(Ended(ReadPid(folder_ / "sleeper"))) << row.name;
   }
+}
+
+// Keeps this program in the handler, every signal blocked, until the process that sent the
+// signal has ended or stopped (and leaves it unreaped): this program is held busy, as a loaded
+// machine may hold it, for all that the sender does meanwhile.
+void HoldUntilTheSenderEnds(int, siginfo_t* info, void*) {
+  const int saved_errno = errno;
+  siginfo_t ended{};
+  while (waitid(P_PID, static_cast<id_t>(info->si_pid), &ended, WEXITED | WSTOPPED | WNOWAIT) !=
+             0 &&
+         errno == EINTR) {
+  }
+  errno = saved_errno;
+}
+
+// An end signal that the program sends just before it ends or stops, while this program is
+// held busy (SIGURG's handler above keeps it until the program has gone): the run is cut all
+// the same, its output is not shown, and the signal stays recorded.
+TEST_F(PosixProcessHostSignalTest, AnEndSignalSeenOnlyAfterTheProgramEndedStillCutsTheRun) {
+  struct sigaction hold {};
+  hold.sa_sigaction = HoldUntilTheSenderEnds;
+  hold.sa_flags = SA_SIGINFO;
+  sigfillset(&hold.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGURG, &hold, &before), 0);
+  const struct {
+    const char* name;
+    const char* end;
+  } kCases[] = {
+      {"ends", "exit 0"},
+      {"stops", "kill -STOP $$"},
+  };
+  fs::current_path(folder_);
+  for (const auto& row : kCases) {
+    delivered_.clear();
+    const fs::path script =
+        Write("late", std::string("#!/bin/sh\necho $$ >pid\nkill -URG $PPID\necho output\n"
+                                  "kill -TERM $PPID\n") +
+                          row.end + "\n");
+    EXPECT_EQ(Run(script.string(), ""), PosixProcessHost::kRunCut) << row.name;
+    EXPECT_EQ(TakeEndSignal(), SIGTERM) << row.name;
+    EXPECT_TRUE(delivered_.empty()) << row.name;
+    EXPECT_EQ(ProcessState(ReadPid(folder_ / "pid")), 0) << row.name;  // ended and reaped
+  }
+  sigaction(SIGURG, &before, nullptr);
 }
 
 // An end that came before the run starts nothing.

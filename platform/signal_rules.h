@@ -43,7 +43,7 @@ class SignalRecorder {
   // Forgets anything recorded before and installs the handlers (no restart of interrupted
   // calls, so a wait wakes up).
   void Install();
-  // Puts back the actions kept by SaveActions.
+  // Puts back the actions kept by SaveActions, and forgets them: a second Restore does nothing.
   void Restore();
 
  private:

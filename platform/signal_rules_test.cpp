@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -171,23 +173,182 @@ TEST_F(SignalRecorderTest, InstallForgetsWhatCameBefore) {
   EXPECT_FALSE(AnySignalRecorded());
 }
 
-TEST(SignalRecorder, RestorePutsTheFormerActionsBack) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction before {};
-  sigaction(SIGUSR2, &ignore, &before);
-  SignalRecorder recorder;
-  recorder.SaveActions();
-  recorder.Install();
-  struct sigaction during {};
-  sigaction(SIGUSR2, nullptr, &during);
-  EXPECT_NE(during.sa_handler, SIG_IGN);
-  recorder.Restore();
-  struct sigaction after {};
-  sigaction(SIGUSR2, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, SIG_IGN);
-  sigaction(SIGUSR2, &before, nullptr);
+// An action as the tests compare it: the handler, the flags a caller chooses (the C library
+// adds one of its own) and the signals blocked while the handler runs.
+struct Action {
+  void (*handler)(int) = SIG_DFL;
+  int flags = 0;
+  std::vector<int> blocked;
+  bool operator==(const Action&) const = default;
+};
+
+void PrintTo(const Action& action, std::ostream* out) {
+  *out << "{handler " << reinterpret_cast<void*>(action.handler) << ", flags " << std::hex
+       << action.flags << std::dec << ", blocked";
+  for (int number : action.blocked) *out << ' ' << number;
+  *out << '}';
+}
+
+constexpr int kChosenFlags = SA_RESTART | SA_SIGINFO | SA_NODEFER | SA_ONSTACK | SA_NOCLDSTOP;
+
+// Every number whose action can be set: the usable ones but SIGKILL and SIGSTOP.
+std::vector<int> SettableSignals() {
+  std::vector<int> numbers;
+  for (int number = 1; number <= SIGRTMAX; ++number) {
+    if (IsUsable(number) && number != SIGKILL && number != SIGSTOP) numbers.push_back(number);
+  }
+  return numbers;
+}
+
+Action ActionOf(int number) {
+  struct sigaction now {};
+  sigaction(number, nullptr, &now);
+  Action action{now.sa_handler, now.sa_flags & kChosenFlags, {}};
+  for (int other : SettableSignals()) {
+    if (sigismember(&now.sa_mask, other) == 1) action.blocked.push_back(other);
+  }
+  return action;
+}
+
+void SetAction(int number, const Action& action) {
+  struct sigaction wanted {};
+  wanted.sa_handler = action.handler;
+  wanted.sa_flags = action.flags;
+  sigemptyset(&wanted.sa_mask);
+  for (int other : action.blocked) sigaddset(&wanted.sa_mask, other);
+  ASSERT_EQ(sigaction(number, &wanted, nullptr), 0) << number;
+}
+
+// Handlers that are only ever compared, never run.
+void FirstMark(int) {}
+void SecondMark(int) {}
+void ThirdMark(int) {}
+
+// The actions a test sets, each different from the others and from the recorder's.
+const Action kIgnore{SIG_IGN, 0, {}};
+const Action kDefault{SIG_DFL, 0, {}};
+const Action kFirst{FirstMark, SA_RESTART, {SIGUSR1}};
+const Action kSecond{SecondMark, SA_NODEFER | SA_ONSTACK, {SIGWINCH, SIGRTMIN + 2}};
+const Action kThird{ThirdMark, 0, {}};  // what a library in between (curses) would put in
+
+// The actions of every settable signal, and back again when the object goes.
+class ActionsKept {
+ public:
+  ActionsKept() {
+    for (int number : SettableSignals()) {
+      struct sigaction action {};
+      sigaction(number, nullptr, &action);
+      kept_.emplace_back(number, action);
+    }
+  }
+  ~ActionsKept() {
+    for (const auto& [number, action] : kept_) sigaction(number, &action, nullptr);
+  }
+
+ private:
+  std::vector<std::pair<int, struct sigaction>> kept_;
+};
+
+// The signals whose actions the recorder saves and puts back: those it installs something
+// for. The others (left alone, faults) it must not touch at all.
+bool RecorderSets(int number) {
+  const SignalRule rule = RuleOf(number);
+  return rule == SignalRule::kBreak || rule == SignalRule::kResize || rule == SignalRule::kEnd ||
+         rule == SignalRule::kIgnored;
+}
+
+// Restore puts back exactly the actions in place at SaveActions, whatever was installed since
+// (by a library in between, then by Install), for every signal the recorder sets, each with
+// its own handler, flags and mask; every other signal keeps its action throughout; and the
+// actions are put back once: a second Restore puts nothing back.
+TEST(SignalRecorder, RestorePutsBackEveryActionOfBeforeAndTouchesNoOther) {
+  const ActionsKept test_process_actions;
+  const Action kKinds[] = {kIgnore, kDefault, kFirst, kSecond};
+  // The action of the signal at `index` of SettableSignals() before the recorder saves.
+  const struct {
+    const char* name;
+    std::function<Action(size_t index)> before;
+  } kCases[] = {
+      {"all ignored", [&](size_t) { return kIgnore; }},
+      {"all default", [&](size_t) { return kDefault; }},
+      {"all one handler", [&](size_t) { return kFirst; }},
+      {"each its own", [&](size_t index) { return kKinds[index % 4]; }},
+      {"each its own, shifted", [&](size_t index) { return kKinds[(index + 1) % 4]; }},
+      {"each its own, backwards", [&](size_t index) { return kKinds[3 - index % 4]; }},
+  };
+  const std::vector<int> numbers = SettableSignals();
+  size_t set_by_recorder = 0;
+  for (int number : numbers) {
+    if (RecorderSets(number)) ++set_by_recorder;
+  }
+  ASSERT_GT(set_by_recorder, 30u);  // the real-time signals among them
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Action> before;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      // SIGCHLD stays as it is: ignoring it would reap the children of other tests.
+      if (numbers[i] != SIGCHLD) SetAction(numbers[i], c.before(i));
+      before.push_back(ActionOf(numbers[i]));
+    }
+    SignalRecorder recorder;
+    recorder.SaveActions();
+    for (int number : numbers) {
+      if (RecorderSets(number)) SetAction(number, kThird);
+    }
+    recorder.Install();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      if (!RecorderSets(numbers[i])) {
+        EXPECT_EQ(ActionOf(numbers[i]), before[i]) << "signal " << numbers[i];
+      }
+    }
+    recorder.Restore();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      EXPECT_EQ(ActionOf(numbers[i]), before[i]) << "signal " << numbers[i];
+    }
+    SetAction(SIGTERM, kThird);
+    recorder.Restore();
+    EXPECT_EQ(ActionOf(SIGTERM), kThird);
+  }
+}
+
+// While a program runs SIGCHLD is caught, stops reported too, and after the run it has the
+// action of before again, whatever that was; no other action is touched.
+TEST(ChildRunSignals, PutsTheChildSignalsActionOfBeforeBack) {
+  const ActionsKept test_process_actions;
+  const Action kCases[] = {
+      kDefault,
+      kFirst,
+      kSecond,
+      {FirstMark, SA_NOCLDSTOP | SA_RESTART, {SIGTERM}},
+  };
+  std::vector<int> others = SettableSignals();
+  std::erase(others, SIGCHLD);
+  for (const Action& before : kCases) {
+    SCOPED_TRACE(before.flags);
+    SetAction(SIGCHLD, before);
+    const Action kept = ActionOf(SIGCHLD);
+    std::vector<Action> others_before;
+    for (int number : others) others_before.push_back(ActionOf(number));
+    const auto expect_others_untouched = [&] {
+      for (size_t i = 0; i < others.size(); ++i) {
+        EXPECT_EQ(ActionOf(others[i]), others_before[i]) << "signal " << others[i];
+      }
+    };
+    {
+      ChildRunSignals run(getpid());
+      struct sigaction during {};
+      sigaction(SIGCHLD, nullptr, &during);
+      EXPECT_NE(during.sa_handler, SIG_DFL);
+      EXPECT_NE(during.sa_handler, before.handler);
+      EXPECT_EQ(during.sa_flags & SA_NOCLDSTOP, 0);
+      expect_others_untouched();
+    }
+    EXPECT_EQ(ActionOf(SIGCHLD), kept);
+    struct sigaction after {};
+    sigaction(SIGCHLD, nullptr, &after);
+    EXPECT_EQ(after.sa_flags & SA_NOCLDSTOP, before.flags & SA_NOCLDSTOP);
+    expect_others_untouched();
+  }
 }
 
 TEST(RecordedSignals, HoldsTheBreakTheResizeAndTheEndsOnly) {

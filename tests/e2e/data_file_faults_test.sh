@@ -93,25 +93,25 @@ chmod 644 "$unreadable/$data"
 locked=$work/locked
 mkdir "$locked"
 make_issue "$locked"
-mkfifo "$work/holder.in"
+# The writer's input and output are FIFOs: its answer is read as it comes, a minute at most.
+mkfifo "$work/holder.in" "$work/holder.out"
 (cd "$locked" && exec sqlite3 "$data" <"$work/holder.in" >"$work/holder.out" 2>&1) &
 holder_pid=$!
-exec 3>"$work/holder.in"
+exec 3>"$work/holder.in" 4<"$work/holder.out"
 printf '%s\n' "BEGIN EXCLUSIVE;" "SELECT 'holding';" >&3
-for ((i = 0; i < 200; i++)); do
-  grep -q holding "$work/holder.out" 2>/dev/null && break
-  kill -0 "$holder_pid" 2>/dev/null || fail "the writer ended: $(cat "$work/holder.out")"
-  sleep 0.05
-done
-grep -q holding "$work/holder.out" || fail "the writer never took the file"
+answer=""
+read -r -t 60 answer <&4 || fail "the writer did not answer: '$answer'"
+[ "$answer" = holding ] || fail "the writer did not take the file: $answer"
 before=$(folder_state "$locked")
 (cd "$locked" && "$session" ABC IBM '!') >"$work/locked.out" 2>&1
 expect_open_failure "$work/locked.out" 85
 printf '%s\n' "ROLLBACK;" ".quit" >&3
 exec 3>&-
-wait "$holder_pid" || fail "the writer failed: $(cat "$work/holder.out")"
+rest=$(cat <&4)
+exec 4<&-
+wait "$holder_pid" || fail "the writer failed: $rest"
 holder_pid=""
-rm -f "$work/holder.in"
+rm -f "$work/holder.in" "$work/holder.out"
 [ "$(folder_state "$locked")" = "$before" ] || fail "the locked file's folder changed"
 (cd "$locked" && "$session" ABC '!') >"$work/unlocked.out" 2>&1
 section "wait 3" "$work/unlocked.out" | grep -q 'STOCK TICKER SYMBOL: ABC' ||
@@ -145,7 +145,33 @@ load_us=$((${EPOCHREALTIME/./} - start))
 "$tool" dump "$atomic/$data" | cmp - "$work/big.sorted" || fail "a whole load does not dump back"
 cp "$work/previous.opt" "$atomic/$data"
 
-# Killed at random moments while it writes: the data file is never damaged.
+# Killed while it writes, half of the text read and the rest held back (its input is a FIFO
+# kept open): the temporary file is there and the rename cannot have come, so the data file
+# must be the previous issue byte for byte.
+mkfifo "$work/feed"
+"$tool" load "$work/feed" "$atomic/$data" >/dev/null 2>&1 &
+load_pid=$!
+exec 5>"$work/feed"
+lines=$(wc -l <"$work/big.txt")
+head -n $((lines / 2)) "$work/big.txt" >&5
+deadline=$((SECONDS + 60))
+until compgen -G "$atomic/$data.tmp-*" >/dev/null; do
+  ((SECONDS < deadline)) || fail "no temporary file while the load reads its text"
+  sleep 0.01
+done
+kill -9 "$load_pid" || fail "the load ended before its kill"
+wait "$load_pid" 2>/dev/null || true
+load_pid=""
+exec 5>&-
+rm -f "$work/feed"
+cmp -s "$atomic/$data" "$work/previous.opt" || fail "a load killed halfway changed the data file"
+(cd "$atomic" && "$session" ABC '!') >"$work/after-kill.out" 2>&1
+section "wait 3" "$work/after-kill.out" | grep -q 'STOCK TICKER SYMBOL: ABC' ||
+  fail "the previous issue did not open after a load killed halfway"
+rm -f "$atomic/$data".tmp-*
+
+# Killed at random moments of a whole load (before its rename, or after): the data file is
+# never damaged. Where each kill falls depends on the machine; the count is only reported.
 for ((round = 1; round <= 8; round++)); do
   "$tool" load "$work/big.txt" "$atomic/$data" >/dev/null 2>&1 &
   load_pid=$!
@@ -164,7 +190,6 @@ for ((round = 1; round <= 8; round++)); do
   # A kill leaves its temporary behind (nothing runs at SIGKILL); it never names the data file.
   rm -f "$atomic/$data".tmp-*
 done
-[ "$kept" -gt 0 ] || fail "every load ended before its kill; the text is too small"
 
 # Out of file space (RLIMIT_FSIZE) at several sizes: the load fails cleanly, the previous issue
 # stays byte for byte, and nothing is left beside it. SIGXFSZ is ignored, so writes fail with

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of the viewer over a long session on a large issue, in a tmux pane: 20,000
 # look-ups of random tickers of a 1,000,000-record issue keep the viewer's peak resident set
-# (mapped file pages included) within 12 MB, and its private written memory does not grow from the
-# first 10,000 to the next. Then the same issue cut short under a running viewer: look-ups
-# answer or show nothing, and "!" still ends the run with exit code 0.
+# (mapped file pages included) within 12 MB, and its anonymous memory (heap and stacks) does
+# not grow from the first 10,000 to the next. Then the same issue cut short under a running
+# viewer: look-ups answer or show nothing, and "!" still ends the run with exit code 0.
 source "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh"
 [ -x "$DATA_TOOL" ] || tmux_fail "no data tool at $DATA_TOOL"
 
@@ -38,18 +38,24 @@ batch() {
   }'
 }
 
-# private_kib PID: the memory the process has written and holds alone (its heap, stack and
-# written data: Private_Dirty), in KiB. Clean pages are left out: a library page counts as
-# private or shared by whether another process happens to map it at the moment, so they come
-# and go with whatever else the machine runs.
-private_kib() {
-  awk '/^Private_Dirty:/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"
+# anonymous_kib PID: the process's anonymous memory (heap and stacks, swapped out or not) in
+# KiB: what a leak grows. Its private memory would count too the pages of the libraries it
+# maps, private or shared from one moment to the next as other programs start and end.
+anonymous_kib() {
+  awk '/^(Anonymous|Swap):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"
+}
+
+# viewer_ended CODE: the viewer has ended with CODE and its last picture is in view (run_viewer's
+# shell writes "exit N" after it), whatever it was.
+viewer_ended() {
+  tmux_wait_for_text "exit "
+  tmux_has_text "exit $1" || tmux_fail "the viewer did not end with $1: $(tmux_picture | grep 'exit ')"
 }
 
 # --- 20,000 look-ups: bounded peak, no growth.
-tmux_run "$VIEWER"
+run_viewer issue
 pass_opening_notices
-pid=$(tmux_format '#{pane_pid}')
+pid=$(cat "$W/issue.pid")
 [ -r "/proc/$pid/smaps_rollup" ] || tmux_fail "no memory figures of the viewer (pid $pid)"
 half=""
 for ((n = 1; n <= BATCHES; n++)); do
@@ -58,28 +64,27 @@ for ((n = 1; n <= BATCHES; n++)); do
   tmux_send_text "$keys"
   # Each batch ends on a report of its last ticker; the look-ups are answered in order.
   tmux_wait_for_text "STOCK TICKER SYMBOL: $last "
-  ((n == BATCHES / 2)) && half=$(private_kib "$pid")
+  ((n == BATCHES / 2)) && half=$(anonymous_kib "$pid")
 done
 peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
-private=$(private_kib "$pid")
-echo "peak ${peak} KiB, private ${half} KiB after $((BATCHES / 2 * LOOKUPS_PER_BATCH))" \
-  "look-ups, ${private} KiB after $((BATCHES * LOOKUPS_PER_BATCH))"
+anonymous=$(anonymous_kib "$pid")
+echo "peak ${peak} KiB, anonymous ${half} KiB after $((BATCHES / 2 * LOOKUPS_PER_BATCH))" \
+  "look-ups, ${anonymous} KiB after $((BATCHES * LOOKUPS_PER_BATCH))"
 if [ "${VELT_SANITIZED:-0}" = 1 ]; then
   echo "memory figures not checked: a sanitizer's shadow memory is counted in them"
 else
   ((peak <= PEAK_LIMIT_KIB)) || tmux_fail "peak resident set ${peak} KiB, more than ${PEAK_LIMIT_KIB}"
-  ((private - half <= GROWTH_LIMIT_KIB)) ||
-    tmux_fail "private memory grew from ${half} KiB to ${private} KiB"
+  ((anonymous - half <= GROWTH_LIMIT_KIB)) ||
+    tmux_fail "anonymous memory grew from ${half} KiB to ${anonymous} KiB"
 fi
 tmux_send_text $'!\r'
-tmux_wait_for_exit
-tmux_expect_equal "exit code after the long session" 0 "$(tmux_dead_status)"
+viewer_ended 0
 tmux_end_session
 
 # --- The file cut short under the viewer, after one look-up: the viewer goes on and ends on "!".
 for fraction in 2 10 0; do
   cp '#_930329.OPT' "case.opt"
-  tmux_run "$VIEWER"
+  run_viewer issue
   pass_opening_notices
   tmux_send_text $'B12345\r'
   tmux_wait_for_text "STOCK TICKER SYMBOL: B12345 "
@@ -87,10 +92,8 @@ for fraction in 2 10 0; do
   if ((fraction == 0)); then truncate -s 0 '#_930329.OPT'; else truncate -s $((size / fraction)) '#_930329.OPT'; fi
   tmux_send_text "$(batch 99)"
   tmux_send_text $'!\r'
-  tmux_wait_for_exit
-  tmux_expect_equal "exit code with the file cut to 1/$fraction" 0 "$(tmux_dead_status)"
-  [ -z "$(tmux_dead_signal)" ] || tmux_fail "the viewer ended by signal $(tmux_dead_signal)"
-  tmux_wait_for_text "Thank you"
+  viewer_ended 0
+  tmux_has_text "Thank you" || tmux_fail "no farewell with the file cut to 1/$fraction"
   tmux_end_session
   mv "case.opt" '#_930329.OPT'
 done

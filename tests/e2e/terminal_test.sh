@@ -61,10 +61,10 @@ tmux_wait_for_text "1B"
 tmux_send_hex e2 94 80 e2 82 ac 21  # a box line, a euro sign (no code page 437 form), "!"
 tmux_wait_for_text "21"
 # One echoed key costs a few bytes of output, not a redraw.
-tmux_cmd pipe-pane -o -t "$TMUX_TARGET" "cat >'$W/keys.raw'"
+tmux_record_start "$W/keys.raw"
 tmux_send_text "z"
 tmux_wait_for_text "7A"
-tmux_cmd pipe-pane -t "$TMUX_TARGET"
+tmux_record_stop "$W/keys.raw"
 bytes=$(wc -c <"$W/keys.raw")
 ((bytes > 0 && bytes <= 40)) || tmux_fail "one echoed key took $bytes bytes of output"
 tmux_send_keys C-c
@@ -114,10 +114,10 @@ env $run_env $(printf %q "$KEY_ECHO") 2>'$W/$case.err'
 echo \"exit \$?\"
 exec sleep 1000"
   tmux_wait_for_text "ready"
-  tmux_cmd pipe-pane -o -t "$TMUX_TARGET" "cat >'$W/$case.raw'"
+  tmux_record_start "$W/$case.raw"
   tmux_send_keys Enter
   tmux_wait_for_text "exit 102"
-  tmux_cmd pipe-pane -t "$TMUX_TARGET"
+  tmux_record_stop "$W/$case.raw"
   grep -qxF "Runtime error 102 at terminal open." "$W/$case.err" ||
     tmux_fail "TERM $case: no runtime error 102 line on standard error: $(cat "$W/$case.err")"
   if LC_ALL=C grep -q $'\x1b' "$W/$case.raw"; then

@@ -1,13 +1,15 @@
 # Shared helpers for the end-to-end tests that drive a program in a detached tmux server.
 # Source it from a *_test.sh script: it starts a private server (its own socket and config, a
 # fixed window size), runs commands in a pane, sends keys, waits for text with a deadline,
-# captures and compares pictures, reads exit statuses, and removes the server on exit.
+# captures and compares pictures, records the pane's output, reads exit statuses, and removes
+# the server on exit.
 # Names of data files such as "#_930329.OPT" must stay quoted: a # starts a shell comment.
 
 set -u
 
-# Seconds a wait may take before the test fails.
-TMUX_DEADLINE=${TMUX_DEADLINE:-20}
+# Seconds a wait may take before the test fails: only a safety net, so generous enough for a
+# machine with every core busy.
+TMUX_DEADLINE=${TMUX_DEADLINE:-60}
 # Window size of every session.
 TMUX_COLUMNS=${TMUX_COLUMNS:-80}
 TMUX_ROWS=${TMUX_ROWS:-25}
@@ -96,6 +98,18 @@ tmux_send_hex() { tmux_cmd send-keys -t "$TMUX_TARGET" -H "$@"; }
 tmux_picture() { tmux_cmd capture-pane -p -t "$TMUX_TARGET"; }
 # tmux_capture FILE: the visible pane into FILE.
 tmux_capture() { tmux_picture >"$1"; }
+
+# tmux_record_start FILE: from now on what the pane's program writes goes to FILE as well.
+tmux_record_start() {
+  rm -f "$1.done"
+  tmux_cmd pipe-pane -o -t "$TMUX_TARGET" "cat >'$1'; : >'$1.done'"
+}
+# tmux_record_stop FILE: ends the recording and waits until all of it is in FILE (the copying
+# program has ended).
+tmux_record_stop() {
+  tmux_cmd pipe-pane -t "$TMUX_TARGET"
+  tmux_wait_until "the recording $1 to be written" test -e "$1.done"
+}
 
 # tmux_format FORMAT: a tmux format of the target pane, e.g. '#{cursor_y}'.
 tmux_format() { tmux_cmd display-message -p -t "$TMUX_TARGET" "$1"; }

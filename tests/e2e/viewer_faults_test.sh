@@ -12,7 +12,7 @@ run_viewer reference
 pass_opening_notices
 tmux_capture "$W/first_prompt.txt"
 ask abc
-tmux_wait_for_text "$REPORT_ROW"
+wait_for_prompt "$REPORT_ROW"
 tmux_capture "$W/report.txt"
 ask "!"
 expect_clean_end reference 0
@@ -71,7 +71,7 @@ btrieve_case() {  # btrieve_case NAME EXPECTED_PROMPT_PICTURE
   tmux_capture "$W/$name.prompt"
   tmux_compare "$expected" "$W/$name.prompt"
   ask abc
-  tmux_wait_for_text "$REPORT_ROW"
+  wait_for_prompt "$REPORT_ROW"
   tmux_capture "$W/$name.report"
   tmux_compare "$W/report.txt" "$W/$name.report"
   ask "!"
@@ -121,10 +121,10 @@ for case in unset unknown dumb; do
   esac
   PRELUDE="echo ready; read -r" run_viewer "term_$case" "${settings[@]}"
   tmux_wait_for_text "ready"
-  tmux_cmd pipe-pane -o -t "$TMUX_TARGET" "cat >'$W/term_$case.raw'"
+  tmux_record_start "$W/term_$case.raw"
   tmux_send_keys Enter
   expect_clean_end "term_$case" 102
-  tmux_cmd pipe-pane -t "$TMUX_TARGET"
+  tmux_record_stop "$W/term_$case.raw"
   grep -qxF "Runtime error 102 at terminal open." "$W/term_$case.err" ||
     tmux_fail "TERM $case: no runtime error 102 line: $(cat "$W/term_$case.err")"
   if LC_ALL=C grep -q $'\x1b' "$W/term_$case.raw"; then
@@ -138,7 +138,7 @@ new_issue streams
 VIEWER_IO=">'$W/streams.out' < <(printf '  !\\r!\\r'; exec sleep 1000)" run_viewer streams
 pass_opening_notices
 ask abc
-tmux_wait_for_text "$REPORT_ROW"
+wait_for_prompt "$REPORT_ROW"
 tmux_capture "$W/streams.report"
 tmux_compare "$W/report.txt" "$W/streams.report"
 ask "!"
@@ -152,7 +152,7 @@ pass_opening_notices
 tmux_capture "$W/clocale.prompt"
 tmux_compare "$W/first_prompt.txt" "$W/clocale.prompt"
 ask abc
-tmux_wait_for_text "$REPORT_ROW"
+wait_for_prompt "$REPORT_ROW"
 tmux_capture "$W/clocale.report"
 tmux_compare "$W/report.txt" "$W/clocale.report"
 ask "!"
@@ -163,14 +163,14 @@ new_issue resize
 run_viewer resize
 pass_opening_notices
 ask abc
-tmux_wait_for_text "$REPORT_ROW"
+wait_for_prompt "$REPORT_ROW"
 tmux_cmd resize-window -t "$TMUX_TARGET" -x 40 -y 10
 tmux_wait_until "the small window's notice" bash -c \
   "tmux -L '$TMUX_SOCKET' capture-pane -p -t '$TMUX_TARGET' | grep -q 'Please make'"
 tmux_cmd resize-window -t "$TMUX_TARGET" -x 80 -y 25
 tmux_wait_until "the notice to go" bash -c \
   "! tmux -L '$TMUX_SOCKET' capture-pane -p -t '$TMUX_TARGET' | grep -q 'Please make'"
-tmux_wait_for_text "$REPORT_ROW"
+wait_for_prompt "$REPORT_ROW"
 tmux_capture "$W/resize.report"
 tmux_compare "$W/report.txt" "$W/resize.report"
 ask "!"

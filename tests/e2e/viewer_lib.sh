@@ -1,7 +1,8 @@
 # Shared helpers for the end-to-end tests of the built viewer in tmux, on top of tmux_lib.sh:
 # a folder per case holding the issue's data file, the viewer run between two
 # "stty -g" of the pane's terminal, the check of a clean end (status, modes, cursor, normal
-# screen, folder untouched), the way through the notices to the prompt, and outside programs.
+# screen, folder untouched), the way through the notices to the prompt, the wait for a prompt's
+# whole picture, and outside programs.
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh" || exit 1
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -66,6 +67,18 @@ expect_clean_end() {
   folder_state "$W/$name" | cmp -s - "$W/$name.state" || tmux_fail "$name: the folder changed"
 }
 
+# at_prompt [TEXT]: a picture that ends on the prompt is in view whole (with TEXT in it, when
+# given): the prompt alone on the last row and the cursor after it. A picture may reach the
+# pane in pieces, top row first, and the cursor is placed last, so a text seen is not yet a
+# picture drawn.
+at_prompt() {
+  if [ -n "${1:-}" ]; then tmux_has_text "$1" || return 1; fi
+  [ "$(tmux_picture | sed -n "${TMUX_ROWS}p")" = "$PROMPT" ] &&
+    [ "$(tmux_cursor)" = "$((${#PROMPT} + 1)) $((TMUX_ROWS - 1))" ]
+}
+# wait_for_prompt [TEXT]: waits until at_prompt holds.
+wait_for_prompt() { tmux_wait_until "the prompt's picture${1:+ with \"$1\"}" at_prompt "$@"; }
+
 pass_first_pause() {
   tmux_wait_for_text "PRESS ANY KEY TO CONTINUE"
   tmux_send_text " "
@@ -74,7 +87,7 @@ pass_first_pause() {
 pass_opening_notices() {
   pass_first_pause
   tmux_send_text " "
-  tmux_wait_for_text "$PROMPT"
+  wait_for_prompt
 }
 ask() {
   tmux_send_text "$1"

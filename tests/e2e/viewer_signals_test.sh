@@ -154,7 +154,7 @@ while :; do sleep 1; done" ;;
     typed) tmux_send_keys C-c ;;
     sent) kill -s INT "$(cat "$W/$name.pid")" ;;
   esac
-  tmux_wait_for_text "$PROMPT"
+  wait_for_prompt
   expect_ended "$name: the program" "$W/$name.child"
   if [ "$kind" = traps ]; then
     tmux_has_text "Btrieve took the break" || tmux_fail "$name: the program's output is not shown"

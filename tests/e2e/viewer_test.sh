@@ -23,17 +23,29 @@ cd "$ISSUE" || tmux_fail "no folder $ISSUE"
 # The picture's row N (1-based).
 row() { tmux_picture | sed -n "${1}p"; }
 
-# Lines from the first to the last that is not empty, without tmux's "Pane is dead" notice.
+# Lines from the first to the last that is not empty, without the "exit N" of run_in_pane.
 content() {
-  grep -v '^Pane is dead' |
+  sed -E 's/exit [0-9]+$//' |
     awk '{ line[NR] = $0 } NF { if (!first) first = NR; last = NR }
          END { for (i = first; first && i <= last; i++) print line[i] }'
 }
 
-# The pane's exit status, once its program has ended.
+# run_in_pane: the viewer in a new pane, under a shell that writes "exit N" where the viewer
+# left the cursor (with no line end: nothing scrolls) once it has ended. What a program
+# writes just before it ends may reach the pane after tmux has seen it end, so the end of the
+# pane's program is no sign that its last picture is in view; the shell's text, written
+# after it, is.
+run_in_pane() {
+  tmux_run_script "$(printf %q "$VIEWER")
+printf 'exit %s' \$?
+exec sleep 1000"
+}
+ended() { tmux_picture | grep -qE 'exit [0-9]+$'; }
+
+# The viewer's exit status, once it has ended.
 exit_status() {
-  tmux_wait_for_exit
-  tmux_dead_status
+  tmux_wait_until "the viewer to end" ended
+  tmux_picture | grep -oE 'exit [0-9]+$' | cut -d ' ' -f 2
 }
 
 # Passes the two opening pauses and waits for the first prompt.
@@ -53,20 +65,25 @@ pass_opening_notices() {
 }
 
 # --- One run: a report, a not-found screen, then "!".
-tmux_run "$VIEWER"
+run_in_pane
 pass_opening_notices
 
 tmux_send_text "abc"
 tmux_send_keys Enter
-tmux_wait_for_text "STOCK TICKER SYMBOL: ABC      DATE OF FORECAST (YYMMDD): 930326"
-tmux_wait_for_text "PLEASE ENTER TICKER SYMBOL"
+# The picture may reach the pane in pieces, top row first, and the cursor is placed last: the
+# report is drawn whole once the prompt stands alone on the last row and the cursor after it.
+report_drawn() {
+  tmux_has_text "STOCK TICKER SYMBOL: ABC      DATE OF FORECAST (YYMMDD): 930326" &&
+    [ "$(row 25)" = " PLEASE ENTER TICKER SYMBOL, (OR ! TO QUIT):" ] &&
+    [ "$(tmux_cursor)" = "45 24" ]
+}
+tmux_wait_until "the report's picture" report_drawn
 tmux_expect_equal "report, title row" \
   " Veltrocaster(tm) FORECASTS WITH DIRECTION, PERCENT, MAGNITUDE, TARGET & TIME" "$(row 1)"
 tmux_expect_equal "report, trading row" \
   " LAST:  50.000   HIGH:  51.000   LOW:  49.500  PREV.CLOSE:  49.750" "$(row 13)"
 tmux_expect_equal "report, forecast row" \
   "      10     5.0    55.0       -12    -5.0    45.0       35    17.5    67.5" "$(row 23)"
-tmux_expect_equal "cursor after the prompt" "45 24" "$(tmux_cursor)"
 
 tmux_send_text "nosuch"
 tmux_send_keys Enter
@@ -77,15 +94,14 @@ tmux_expect_equal "not-found screen, row 4" \
 tmux_send_text "!"
 tmux_send_keys Enter
 tmux_expect_equal "exit code after !" 0 "$(exit_status)"
-# The farewell screen stays in view after the program has ended (tmux's notice of the dead
-# pane may have moved it up a row).
+# The farewell screen stays in view after the program has ended.
 tmux_picture | content >"$TMUX_WORK/farewell.txt"
 content <"$SOURCE_DIR/tests/golden/farewell.txt" >"$TMUX_WORK/farewell.golden"
 tmux_compare "$TMUX_WORK/farewell.golden" "$TMUX_WORK/farewell.txt"
 tmux_end_session
 
 # --- Ctrl-C at the prompt: "^C" and exit code 255.
-tmux_run "$VIEWER"
+run_in_pane
 pass_opening_notices
 tmux_send_keys C-c
 tmux_expect_equal "exit code after Ctrl-C" 255 "$(exit_status)"

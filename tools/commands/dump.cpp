@@ -6,6 +6,7 @@
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
+#include "tools/output/message_text.h"
 #include "tools/output/output_file.h"
 #include "tools/output/standard_output.h"
 
@@ -21,7 +22,8 @@ constexpr char kDumpHelp[] =
     "96 bytes, whose key is not its first 12 bytes, or that holds a line end is not written\n"
     "but named on standard error. The file TEXT is replaced in one step, and only when every\n"
     "record was good and the whole text is written; otherwise it stands as it was. Standard\n"
-    "output gets the records as they are read, the good ones around a bad one too.\n"
+    "output gets the records as they are read, the good ones around a bad one too. A file\n"
+    "written is said on standard output (\"N records written to TEXT\"); --quiet leaves it out.\n"
     "\n"
     "Exit status: 0 every record written, 1 a bad file or record or a write failure, 2 usage\n"
     "error.\n";
@@ -63,7 +65,7 @@ int RunDump(const CommandCall& call) {
   if (to_file && (result != RecordFileResult::kOk || bad > 0)) {
     output.Abandon();
     if (result != RecordFileResult::kOk) ReportFileError(err, "dump", path, result, error);
-    call.Error() << output_path << " not written\n";
+    call.Error() << output_path << " not written";
     return kExitFailure;
   }
   if (!output.Finish(&error)) {
@@ -74,10 +76,15 @@ int RunDump(const CommandCall& call) {
     ReportFileError(err, "dump", path, result, error);
     return kExitFailure;
   }
+  if (to_file && !call.Has("quiet")) {
+    call.Summary() << Counted(number, "record") << " written to " << output_path;
+  }
   return bad == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace
+
+constexpr OptionSpec kDumpOptions[] = {FlagOption("quiet")};
 
 extern const CommandSpec kDumpCommand = {
     .name = "dump",
@@ -86,6 +93,7 @@ extern const CommandSpec kDumpCommand = {
     .min_operands = 1,
     .max_operands = 2,
     .operands_named = "DATAFILE and perhaps TEXT",
+    .options = kDumpOptions,
     .description = kDumpHelp,
     .run = RunDump,
 };

@@ -32,7 +32,9 @@ constexpr char kExportCsvHelp[] =
     "The CSV is never held in memory. The file CSV is written beside its target and replaced\n"
     "in one step only when every record was good and the whole CSV is written; after any\n"
     "failure the old file stands as it was. To standard output the records are read twice:\n"
-    "once to check them all, writing nothing, then again to write them as they are read.\n"
+    "once to check them all, writing nothing, then again to write them as they are read. A\n"
+    "file written is said on standard output (\"N records written to CSV\"); --quiet leaves\n"
+    "it out.\n"
     "\n"
     "Exit status: 0 written, 1 a record that cannot be exported, a bad file or a write\n"
     "failure, 2 usage error.\n";
@@ -135,10 +137,15 @@ int RunExportCsv(const CommandCall& call) {
     call.Error() << error;
     return kExitFailure;
   }
+  if (to_file && !call.Has("quiet")) {
+    call.Summary() << Counted(pass.records, "record") << " written to " << output_path;
+  }
   return kExitOk;
 }
 
 }  // namespace
+
+constexpr OptionSpec kExportCsvOptions[] = {FlagOption("quiet")};
 
 extern const CommandSpec kExportCsvCommand = {
     .name = "export-csv",
@@ -147,6 +154,7 @@ extern const CommandSpec kExportCsvCommand = {
     .min_operands = 1,
     .max_operands = 2,
     .operands_named = "DATAFILE and perhaps CSV",
+    .options = kExportCsvOptions,
     .description = kExportCsvHelp,
     .run = RunExportCsv,
 };

@@ -55,8 +55,7 @@ int RunSample(const CommandCall& call) {
   }
   if (!call.Has("quiet")) {
     MessageLine(output.ToStandardOutput() ? err : out, call.Prefix())
-        << Counted(records, "record") << " written to "
-        << output.Name();
+        << Counted(records, "record") << " written to " << output.Name();
   }
   return kExitOk;
 }

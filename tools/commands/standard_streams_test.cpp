@@ -179,8 +179,15 @@ TEST_F(StandardStreamsTest, SampleDumpAndExportWriteStandardOutputOrAFile) {
     const std::string file = folder_ / ("out-" + c.command);
     const ToolRun to_file = Tool({c.command, data_, file});
     EXPECT_EQ(to_file.code, kExitOk) << to_file.err;
-    EXPECT_EQ(to_file.out, "");
+    // A file written is said on standard output, which the data did not take; -q leaves it out.
+    EXPECT_EQ(to_file.out,
+              "forecast-data " + c.command + ": 1163 records written to " + file + "\n");
     EXPECT_EQ(Contents(file), c.expected);
+    const ToolRun quiet_file = Tool({c.command, data_, file, "-q"});
+    EXPECT_EQ(quiet_file.code, kExitOk) << quiet_file.err;
+    EXPECT_EQ(quiet_file.out, "");
+    EXPECT_EQ(quiet_file.err, "");
+    EXPECT_EQ(to_dash.err, "");  // to standard output, nothing is said beside the data
     // Never over the data file itself.
     const std::string before = Contents(data_);
     const ToolRun over = Tool({c.command, data_, data_});

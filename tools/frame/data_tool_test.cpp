@@ -111,7 +111,7 @@ TEST(DataTool, AWordTypedWrongNamesTheNearestKnownOne) {
       {{"load", "--hlep"}, "forecast-data load: unknown option --hlep (did you mean '--help'?)"},
       {{"load", "--quite", "a", "b"},
        "forecast-data load: unknown option --quite (did you mean '--quiet'?)"},
-      {{"dump", "-q", "a"}, "forecast-data dump: unknown option -q"},  // dump has no --quiet
+      {{"check", "-q", "a"}, "forecast-data check: unknown option -q"},  // no --quiet
       {{"help", "lod"}, "forecast-data help: unknown command lod (did you mean 'load'?)"},
   };
   for (const Case& c : kCases) {

@@ -9,7 +9,7 @@ MAKEFLAGS += --no-print-directory
 CONFIGURE = cmake --log-level=WARNING -S .
 PROGRAMS = veltrocaster forecast-data
 
-.PHONY: all build test test-sanitize fuzz fuzz-run run bench install uninstall package clean
+.PHONY: all build test test-sanitize browser-deps screenshots fuzz fuzz-run run bench install uninstall package clean
 
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
@@ -24,19 +24,35 @@ build:
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
 
 # Everything, tests included (they need GoogleTest, tmux and the tools the README lists).
-test:
+test: browser-deps
 	@echo "Building everything with the tests in $(BUILD_DIR)/ ..."
 	@$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails.
-test-sanitize:
+test-sanitize: browser-deps
 	@$(CONFIGURE) -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELT_SANITIZE=ON -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure
+
+# The browser tests' own: Debian's chromium and the npm packages of tests/browser's lock file
+# (playwright-core, axe-core), each installed only when missing; without them those tests skip.
+BROWSER_DIR = tests/browser
+browser-deps:
+	@command -v chromium >/dev/null 2>&1 || apt-get install -y -qq chromium >/dev/null 2>&1 || \
+	  (apt-get update -qq >/dev/null 2>&1 && apt-get install -y -qq chromium >/dev/null 2>&1) || \
+	  echo "chromium cannot be installed here: the browser tests will be skipped"
+	@[ $(BROWSER_DIR)/node_modules/.package-lock.json -nt $(BROWSER_DIR)/package-lock.json ] || \
+	  npm ci --prefix $(BROWSER_DIR) --no-audit --no-fund --loglevel=error >/dev/null || \
+	  echo "the npm packages of $(BROWSER_DIR) cannot be installed: the browser tests will be skipped"
+
+# The README's pictures of the web edition (docs/web-index.png, docs/web-abc.png), taken of
+# the sample issue's site in chromium.
+screenshots: build browser-deps
+	VELT_BUILD_DIR=$(BUILD_DIR) node $(BROWSER_DIR)/screenshots.mjs
 
 # The libFuzzer targets (clang), and a bounded run of each on its committed seed corpus.
 fuzz:

@@ -7,6 +7,8 @@
 
 namespace velt::settings {
 
+// The newsletter's name, as the report's first line and the notices give it.
+inline constexpr std::string_view kProductName = "Veltrocaster(tm)";
 inline constexpr std::string_view kPublisherName = "Brindlewick Market Letters, Inc.";
 inline constexpr std::string_view kStreet = "2718 Quillon Ave., Suite 140";
 inline constexpr std::string_view kCity = "Marrowfield";

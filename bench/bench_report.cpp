@@ -200,7 +200,18 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
   rows.Absolute("  peak memory of the CSV export to standard output" + load_at,
                 "export_csv_stdout/tool#peak_kib", kMebibyte, "MiB", 1, 32);
 
-  // 5. Terminal traffic, on the largest file of the run.
+  // 5. The web edition.
+  rows.Absolute("Web edition, 6k tickers x 10 weeks, into a new folder", "web/new", 1e-6, "s", 3,
+                1.0);
+  rows.Absolute("  the same in place of the old site", "web/replace", 1e-6, "s", 3, 1.0);
+  rows.Absolute("  peak memory", "web/new#peak_kib", kMebibyte, "MiB", 1, 32);
+  rows.Absolute("  the largest ticker page", "web/new#largest_page_bytes", 1, "B", 0, 20000);
+  rows.Absolute("  the index", "web/new#index_bytes", 1, "B", 0, 1000000);
+  rows.Absolute("Web edition, peak memory, " + Count(largest) + " records", "web/largest#peak_kib",
+                kMebibyte, "MiB", 1, 32);
+  rows.Absolute("  its time (no target)", "web/largest", 1e-6, "s", 3, 0);
+
+  // 6. Terminal traffic, on the largest file of the run.
   const std::string run = "run/viewer/" + std::to_string(largest);
   rows.Absolute("Bytes written for one report screen after a prompt", run + "#report_bytes", 1, "B",
                 0, 2000);

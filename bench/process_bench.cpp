@@ -4,7 +4,9 @@
 // screen, the time from Enter to the full report). Then the data tool's load beside the sqlite3
 // shell's .import, its import-csv of the same records, the passes of its accuracy and top
 // commands over them, and its dump and export-csv of them to a file (and export-csv's two
-// passes to standard output), each with its peak memory.
+// passes to standard output), each with its peak memory; and its web edition of a 6,000-ticker
+// issue (into a new folder and over the old site, with the sizes of its pages) and of the
+// largest set (for its memory).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,7 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kScreenTimeoutMs = 20000;
-constexpr int kQuietMs = 100;  // no more output for this long: the program waits for a key
+constexpr int kQuietMs = 100;      // no more output for this long: the program waits for a key
+constexpr int kWebTickers = 6000;  // the web edition's issue: 6,000 tickers of 10 weeks
+constexpr int kWebWeeks = 10;
 
 double Microseconds(Clock::duration d) {
   return std::chrono::duration<double, std::micro>(d).count();
@@ -200,6 +204,46 @@ void RunReading(benchmark::State& state, std::vector<std::string> argv, std::str
   }
 }
 
+// The sizes of a written site: its largest ticker page and its index, in bytes.
+void SiteSizes(const std::string& site, double* largest_page, double* index) {
+  *largest_page = 0;
+  *index = 0;
+  for (const auto& entry : fs::directory_iterator(site)) {
+    const double size = static_cast<double>(entry.file_size());
+    if (entry.path().filename() == "index.html") {
+      *index = size;
+    } else if (entry.path().extension() == ".html" && size > *largest_page) {
+      *largest_page = size;
+    }
+  }
+}
+
+// One web edition of `data` into `site`: into a new folder (`fresh`: the old one removed
+// first, outside the time) or in place of the site written before.
+void RunWeb(benchmark::State& state, std::string tool, std::string data, std::string site,
+            bool fresh, std::string go_between) {
+  const std::vector<std::string> argv = {tool, "web", "--quiet", data, site};
+  const std::string folder = fs::path(site).parent_path().string();
+  if (!fresh && !fs::exists(site) && RunProcess(argv, folder).exit_status != 0) {
+    state.SkipWithError("the first site was not written");
+    return;
+  }
+  for (auto _ : state) {
+    if (fresh) fs::remove_all(site);
+    const ProcessResult run = RunProcess(argv, folder, std::string(), false, go_between);
+    if (!run.started || run.exit_status != 0) {
+      state.SkipWithError("the web command failed");
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+    state.counters["peak_kib"] = static_cast<double>(run.peak_kib);
+    double largest_page = 0, index = 0;
+    SiteSizes(site, &largest_page, &index);
+    state.counters["largest_page_bytes"] = largest_page;
+    state.counters["index_bytes"] = index;
+  }
+}
+
 benchmark::internal::Benchmark* Process(benchmark::internal::Benchmark* b, int repetitions) {
   return b->Unit(benchmark::kMicrosecond)
       ->UseManualTime()
@@ -318,6 +362,28 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
                                            config.go_between),
               config.process_repetitions);
     }
+  }
+
+  // The web edition of an issue of 6,000 tickers, and of the largest set of the run.
+  DataSet web_set;
+  std::string error;
+  if (PrepareDataSet(tool, config.cache_dir, {kWebTickers, kWebWeeks, 1}, &web_set, &error)) {
+    const std::string scratch = config.cache_dir + "/web";
+    fs::create_directories(scratch);
+    Process(benchmark::RegisterBenchmark("web/new", RunWeb, tool, web_set.sqlite_path,
+                                         scratch + "/new-site", true, config.go_between),
+            config.process_repetitions);
+    Process(benchmark::RegisterBenchmark("web/replace", RunWeb, tool, web_set.sqlite_path,
+                                         scratch + "/site", false, config.go_between),
+            config.process_repetitions);
+    if (!sets.empty()) {
+      Process(
+          benchmark::RegisterBenchmark("web/largest", RunWeb, tool, sets.back()->set.sqlite_path,
+                                       scratch + "/largest-site", true, config.go_between),
+          1);
+    }
+  } else {
+    results->SetNote("web/new", "no data set of 6,000 tickers: " + error);
   }
   return objects;
 }

@@ -259,6 +259,8 @@ RecordFile::~RecordFile() { Close(); }
 void RecordFile::Close() {
   sqlite3_finalize(find_);
   find_ = nullptr;
+  sqlite3_finalize(next_);
+  next_ = nullptr;
   sqlite3_close(db_);
   db_ = nullptr;
   layout_ = {};
@@ -386,6 +388,51 @@ RecordFileResult RecordFile::FindAtOrBelow(const uint8_t* key, uint8_t* record_o
     result = ReadFailure(code);
   }
   sqlite3_reset(find_);
+  return result;
+}
+
+RecordFileResult RecordFile::FindNextWhole(const uint8_t* key, uint8_t* record_out,
+                                           uint8_t* key_out) {
+  if (db_ == nullptr) return RecordFileResult::kIoError;
+  // A record's bytes whatever its type: a TEXT record is compared and measured as its bytes.
+  if (next_ == nullptr &&
+      sqlite3_prepare_v3(db_,
+                         "SELECT key, record FROM records WHERE key > ?1 AND length(key) = ?2 "
+                         "AND length(CAST(record AS BLOB)) = ?3 "
+                         "AND substr(CAST(record AS BLOB), ?4 + 1, ?2) = key "
+                         "AND typeof(record) IN ('blob', 'text') ORDER BY key LIMIT 1",
+                         -1, SQLITE_PREPARE_PERSISTENT, &next_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(next_);
+    next_ = nullptr;
+    return ReadFailure(sqlite3_extended_errcode(db_));
+  }
+  std::memcpy(key_copy_.data(), key, key_copy_.size());
+  if (sqlite3_bind_blob(next_, 1, key_copy_.data(), layout_.key_length, SQLITE_STATIC) !=
+          SQLITE_OK ||
+      sqlite3_bind_int(next_, 2, layout_.key_length) != SQLITE_OK ||
+      sqlite3_bind_int(next_, 3, layout_.record_length) != SQLITE_OK ||
+      sqlite3_bind_int(next_, 4, layout_.key_offset) != SQLITE_OK) {
+    sqlite3_reset(next_);
+    return RecordFileResult::kIoError;
+  }
+  const int code = sqlite3_step(next_);
+  RecordFileResult result = RecordFileResult::kOk;
+  if (code == SQLITE_ROW) {
+    const std::string_view found = ColumnBytes(next_, 0);
+    const std::string_view record = ColumnBytes(next_, 1);
+    if (record.size() != static_cast<size_t>(layout_.record_length) ||
+        found.size() != static_cast<size_t>(layout_.key_length)) {
+      result = RecordFileResult::kBadRecord;  // only a text of another encoding could be so
+    } else {
+      std::memcpy(record_out, record.data(), record.size());
+      std::memcpy(key_out, found.data(), found.size());
+    }
+  } else if (code == SQLITE_DONE) {
+    result = RecordFileResult::kNoRecord;
+  } else {
+    result = ReadFailure(code);
+  }
+  sqlite3_reset(next_);
   return result;
 }
 

@@ -101,6 +101,13 @@ class RecordFile {
   // `key` itself); on any other result neither is written.
   RecordFileResult FindAtOrBelow(const uint8_t* key, uint8_t* record_out, uint8_t* key_out);
 
+  // The whole record (Layout().record_length bytes, stored under a key of Layout().key_length
+  // bytes that is its own) with the least key above `key` (Layout().key_length bytes); records
+  // that are not whole are passed over. On kOk the record is in `record_out` and its key in
+  // `key_out` (which may be `key` itself); kNoRecord when there is none, and then, as on any
+  // other result, neither is written.
+  RecordFileResult FindNextWhole(const uint8_t* key, uint8_t* record_out, uint8_t* key_out);
+
   // Every record in key order, as stored (nothing is checked); `visit` returns false to stop.
   RecordFileResult ForEach(const std::function<bool(const StoredRecord&)>& visit,
                            std::string* detail);
@@ -108,6 +115,7 @@ class RecordFile {
  private:
   ::sqlite3* db_ = nullptr;
   ::sqlite3_stmt* find_ = nullptr;
+  ::sqlite3_stmt* next_ = nullptr;  // prepared at the first FindNextWhole
   RecordFileLayout layout_;
   std::vector<uint8_t> key_copy_;  // the bound look-up key, so `key` may also be `key_out`
 };

@@ -4,8 +4,12 @@
 // raise, all async-signal-safe.
 #include "platform/temporary_cleanup.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 #include <atomic>
 #include <cerrno>
@@ -18,6 +22,7 @@ namespace {
 
 struct Slot {
   volatile sig_atomic_t used;  // set only once `path` is complete
+  volatile sig_atomic_t folder;
   char path[kMaxTemporaryPath];
 };
 
@@ -42,9 +47,43 @@ sigset_t HeldSignals() {
   return set;
 }
 
+// One pass over the folder's entries, each file among them unlinked; the count unlinked.
+int UnlinkFilesOnce(int folder) {
+  // The kernel's struct linux_dirent64: inode (8 bytes), offset (8), record length (2),
+  // type (1), the name with its zero.
+  constexpr size_t kLengthAt = 16;
+  constexpr size_t kTypeAt = 18;
+  constexpr size_t kNameAt = 19;
+  constexpr unsigned char kFolderType = 4;  // DT_DIR
+  alignas(8) char buffer[8192];
+  int unlinked = 0;
+  for (;;) {
+    const long got = syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+    if (got <= 0) return unlinked;
+    for (long at = 0; at < got;) {
+      const char* entry = buffer + at;
+      unsigned short length = 0;
+      std::memcpy(&length, entry + kLengthAt, sizeof length);
+      if (length == 0) return unlinked;
+      const char* name = entry + kNameAt;
+      const bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+      if (!dots && static_cast<unsigned char>(entry[kTypeAt]) != kFolderType &&
+          unlinkat(folder, name, 0) == 0) {
+        ++unlinked;
+      }
+      at += length;
+    }
+  }
+}
+
 void RemoveTemporariesAndEnd(int number) {
   for (Slot& slot : g_slots) {
-    if (slot.used != 0) unlink(slot.path);
+    if (slot.used == 0) continue;
+    if (slot.folder != 0) {
+      RemoveFlatFolder(slot.path);
+    } else {
+      unlink(slot.path);
+    }
   }
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -55,19 +94,37 @@ void RemoveTemporariesAndEnd(int number) {
   raise(number);
 }
 
-}  // namespace
-
-bool RegisterTemporary(const std::string& path) {
+bool Register(const std::string& path, bool folder) {
   if (path.empty() || path.size() >= kMaxTemporaryPath) return false;
   EndSignalsHeld held;
   for (Slot& slot : g_slots) {
     if (slot.used != 0) continue;
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.folder = folder ? 1 : 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     slot.used = 1;
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool RegisterTemporary(const std::string& path) { return Register(path, false); }
+
+bool RegisterTemporaryFolder(const std::string& path) { return Register(path, true); }
+
+bool RemoveFlatFolder(const char* path) {
+  const int folder = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder >= 0) {
+    // Entries unlinked while the folder is read may move the rest: read it again from the
+    // start until a pass finds no file left.
+    for (int pass = 0; pass < 8 && UnlinkFilesOnce(folder) > 0; ++pass) {
+      lseek(folder, 0, SEEK_SET);
+    }
+    close(folder);
+  }
+  return rmdir(path) == 0 || errno == ENOENT;
 }
 
 void UnregisterTemporary(const std::string& path) {

@@ -2,7 +2,8 @@
 // their paths that a signal handler reads without allocating, the handlers that remove them
 // and then end the process by the same signal, and the holding of those signals over the few
 // calls that must not be cut in two. The writers (record_file_writer, replacement_file) make
-// their temporaries through file_replacement.h, which registers them here. POSIX side.
+// their temporaries through file_replacement.h, which registers them here, and the folder
+// writer (replacement_folder) its temporary folder. POSIX (and Linux getdents64) side.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,13 @@ inline constexpr size_t kMaxTemporaryPath = 4096;
 // moment: the data tool never changes it), to the files removed at an end signal. False, and
 // nothing added, when the table is full or the path too long.
 bool RegisterTemporary(const std::string& path);
+// The same for a temporary folder of files (no subfolders): at an end signal its files are
+// removed, then the folder.
+bool RegisterTemporaryFolder(const std::string& path);
+// Removes the files in the folder `path` (not its subfolders, which stay, and so then does
+// the folder) and then the folder, with system calls only, as the signal handler does. False
+// when the folder is not gone at the end.
+bool RemoveFlatFolder(const char* path);
 // Takes every entry of `path` off the table; nothing when it is not there.
 void UnregisterTemporary(const std::string& path);
 // How many paths are on the table now.

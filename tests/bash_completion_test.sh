@@ -42,8 +42,8 @@ expect() {
   fi
 }
 
-expect "forecast-data " "accuracy check dump export-csv help history import-csv load report sample stats top version"
-expect "forecast-data help " "accuracy check dump export-csv history import-csv load report sample stats top"
+expect "forecast-data " "accuracy check dump export-csv help history import-csv load report sample stats top version web"
+expect "forecast-data help " "accuracy check dump export-csv history import-csv load report sample stats top web"
 expect "forecast-data help im" "import-csv"
 expect "forecast-data help load " ""
 expect "forecast-data import-csv --" "--delimiter --help --quiet"
@@ -76,6 +76,12 @@ expect "forecast-data top --horizon " ""
 expect "forecast-data top --count 5 #" "#_930329.OPT"
 expect "forecast-data top --min-price 5 #_930329.OPT " ""
 expect "forecast-data nosuch " ""
+expect "forecast-data w" "web"
+expect "forecast-data web #" "#_930329.OPT"
+expect "forecast-data web #_930329.OPT " "data"  # a FOLDER: folders only
+expect "forecast-data web #_930329.OPT d" "data"
+expect "forecast-data web --quiet #_930329.OPT i" ""
+expect "forecast-data web #_930329.OPT data " ""
 
 # Every option of every command in the tool's table is offered after "--".
 while read -r usage_line; do

@@ -10,7 +10,7 @@ namespace {
 constexpr const CommandSpec* kTable[] = {
     &kLoadCommand,    &kDumpCommand,      &kCheckCommand,     &kSampleCommand,
     &kReportCommand,  &kImportCsvCommand, &kExportCsvCommand, &kStatsCommand,
-    &kHistoryCommand, &kAccuracyCommand,  &kTopCommand,
+    &kHistoryCommand, &kAccuracyCommand,  &kTopCommand,       &kWebCommand,
 };
 
 }  // namespace

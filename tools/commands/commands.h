@@ -17,5 +17,6 @@ extern const CommandSpec kStatsCommand;      // stats.cpp
 extern const CommandSpec kHistoryCommand;    // history.cpp
 extern const CommandSpec kAccuracyCommand;   // accuracy.cpp
 extern const CommandSpec kTopCommand;        // top.cpp
+extern const CommandSpec kWebCommand;        // web.cpp
 
 }  // namespace velt::tool

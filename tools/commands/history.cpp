@@ -3,6 +3,7 @@
 // columns or, with --wide, in the full 124, and the newest weeks that fit the chart kept
 // for it.
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <string_view>
 #include <vector>
@@ -10,12 +11,12 @@
 #include "app/forecast_report.h"
 #include "platform/record_file.h"
 #include "store/forecast_record.h"
-#include "support/console_writer.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/calendar.h"
 #include "tools/compute/price_chart.h"
+#include "tools/compute/record_figures.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
 #include "tools/output/columns.h"
@@ -72,13 +73,10 @@ static_assert(kTradingWidth + kReportHorizons * kHorizonWidth <= kLineWidth);
 constexpr std::string_view kHorizonLabels[kReportHorizons] = {"1 to 3 Weeks", "2 to 6 Weeks",
                                                               "3 to 9 Weeks"};
 
-std::string Real(double value, int decimals, size_t width) {
-  return RightAligned(ConsoleWriter::FormatReal(value, decimals), width);
-}
-
-std::string Volume(const ForecastValues& v, size_t width) {
-  return RightAligned(std::to_string(v.volume_hundreds) + "00", width);
-}
+// The width of each figure's column in the wide table: prices, net change and volume, then
+// each horizon's percent, change and target.
+constexpr std::array<size_t, kFigureCount> kWideWidths = {9, 9, 9, 9, 10, 8, 8,
+                                                          8, 8, 8, 8, 8,  8, 8};
 
 std::string DateOf(const ForecastRecord& record) {
   return PrintableText(std::string_view(record.data() + kTickerLength, 6));
@@ -101,12 +99,13 @@ void WriteHeadings(std::ostream& out) {
 // One record's line of the default table; its numbers formatted as the report formats them.
 void WriteRecordLine(std::ostream& out, const ForecastRecord& record,
                      const ReportFigures& figures) {
-  const ForecastValues& v = figures.values;
-  out << DateOf(record) << Real(static_cast<double>(v.last), 3, kLastWidth)
-      << Real(figures.net_change, 3, kNetChangeWidth) << Volume(v, kVolumeWidth);
+  const FigureTexts texts = RecordFigureTexts(figures);
+  out << DateOf(record) << RightAligned(texts[kFigureLast], kLastWidth)
+      << RightAligned(texts[kFigureNetChange], kNetChangeWidth)
+      << RightAligned(texts[kFigureVolume], kVolumeWidth);
   for (size_t k = 0; k < kReportHorizons; ++k) {
-    out << RightAligned(std::to_string(v.percent[k]), kPercentWidth)
-        << Real(figures.target[k], 1, kTargetWidth);
+    out << RightAligned(texts[FigurePercent(k)], kPercentWidth)
+        << RightAligned(texts[FigureTarget(k)], kTargetWidth);
   }
   out << '\n';
 }
@@ -123,14 +122,9 @@ void WriteWideHeadings(std::ostream& out) {
 // One record's line of the wide table.
 void WriteWideRecordLine(std::ostream& out, const ForecastRecord& record,
                          const ReportFigures& figures) {
-  const ForecastValues& v = figures.values;
-  out << DateOf(record) << Real(static_cast<double>(v.last), 3, 9)
-      << Real(static_cast<double>(v.high), 3, 9) << Real(static_cast<double>(v.low), 3, 9)
-      << Real(figures.net_change, 3, 9) << Volume(v, 10);
-  for (size_t k = 0; k < kReportHorizons; ++k) {
-    out << RightAligned(std::to_string(v.percent[k]), 8)
-        << Real(static_cast<double>(v.change[k]), 1, 8) << Real(figures.target[k], 1, 8);
-  }
+  out << DateOf(record);
+  const FigureTexts texts = RecordFigureTexts(figures);
+  for (size_t i = 0; i < kFigureCount; ++i) out << RightAligned(texts[i], kWideWidths[i]);
   out << '\n';
 }
 

@@ -1,24 +1,19 @@
 // The report command: the record engine made resident in this process, the file opened and
 // searched through RecordManagerCall with the viewer's key (ticker trimmed, padded to 6,
-// upper-cased, then "999999"), and ShowReport drawing into a virtual display's screen.
+// upper-cased, then "999999"), and each screen drawn as the viewer draws it (ReportScreen).
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "app/forecast_report.h"
-#include "app/not_found_screen.h"
-#include "platform/exit_hooks.h"
 #include "platform/file_alias.h"
 #include "platform/record_engine.h"
-#include "platform/text_screen.h"
-#include "platform/virtual_display.h"
 #include "store/forecast_record.h"
 #include "store/record_manager.h"
-#include "support/console_writer.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/report_screen.h"
 #include "tools/input/input_paths.h"
 #include "tools/output/standard_output.h"
 
@@ -57,19 +52,6 @@ std::string StatusText(Status status) {
     default:
       return "status " + std::to_string(status);
   }
-}
-
-// The screen's rows `first` to `last` as UTF-8 text, each ended by "\n".
-std::string Rows(const TextScreen& screen, int first, int last) {
-  const std::string picture = PictureText(screen);
-  std::string rows;
-  size_t start = 0;
-  for (int row = 1; row <= last && start < picture.size(); ++row) {
-    const size_t end = picture.find('\n', start);
-    if (row >= first) rows.append(picture, start, end - start + 1);
-    start = end + 1;
-  }
-  return rows;
 }
 
 // The resident record manager with one file open, as the viewer has it.
@@ -150,10 +132,7 @@ int RunReport(const CommandCall& call) {
     return kExitFailure;
   }
 
-  TextScreen screen;
-  VirtualDisplay display;
-  ExitHooks end;  // a console end cannot happen on the virtual display; if it did, it ends here
-  ConsoleWriter console(screen, display, end);
+  ReportScreen screen;
   bool all_found = true;
   for (size_t i = 1; i < call.Operands().size(); ++i) {
     if (i > 1) out << "\f\n";
@@ -161,14 +140,12 @@ int RunReport(const CommandCall& call) {
     const Status status = session.LookUp(typed);
     if (status == kStatusSuccess &&
         typed.View() == std::string_view(session.Record().data(), kTickerLength)) {
-      ShowReport(console, session.Record(), kStartDampingDivisor);
-      out << Rows(screen, 1, 24);
+      out << screen.Report(session.Record());
       continue;
     }
     all_found = false;
     if (status == kStatusSuccess || status == kEngineNoRecord) {
-      ShowNotFound(console, typed);
-      out << Rows(screen, 4, 8);  // the notice's five lines, without the blank rows around them
+      out << screen.NotFound(typed);
       call.Error() << path << ": " << TrimRight(typed).View() << " not found";
     } else {
       call.Error() << path << ": the look-up of " << TrimRight(typed).View() << " gave status "

@@ -1,0 +1,106 @@
+// The web command: the data file read twice (its facts, then every record in key order), the
+// site written into a folder beside FOLDER and put in its place in one step at the end.
+#include <string_view>
+
+#include "platform/record_file.h"
+#include "platform/replacement_folder.h"
+#include "platform/write_target.h"
+#include "tools/commands/commands.h"
+#include "tools/input/data_file_reader.h"
+#include "tools/input/input_paths.h"
+#include "tools/output/message_text.h"
+#include "tools/output/progress_line.h"
+#include "tools/output/web_site.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr char kWebHelp[] =
+    "Writes a static web edition of the data file DATAFILE into the folder FOLDER: index.html,\n"
+    "the issue's facts and a table of every ticker's newest forecast as the viewer shows it\n"
+    "(sorted by a click on a column's heading, searched by a box, in ticker order without\n"
+    "script), and one page for each ticker: its report exactly as the viewer draws it, every\n"
+    "record oldest first with the figures of history --wide, and a chart of the last price\n"
+    "and the three horizons' targets week by week. The pages need nothing but themselves: no\n"
+    "request leaves the folder, and they work opened from the disk or from any web server.\n"
+    "\n"
+    "The site is written into a new folder beside FOLDER and put in its place in one step\n"
+    "when it is whole; on any failure FOLDER stays as it was. FOLDER must not exist yet, or\n"
+    "be a site that this command wrote (it holds the file .forecast-data-web); any other\n"
+    "folder is refused and left untouched, as are files, special files and symlinks to\n"
+    "anything but such a site. DATAFILE may not be in FOLDER.\n"
+    "\n"
+    "A run that takes longer than about a second shows the records so far on standard error\n"
+    "when that is a terminal. A summary line goes to standard output; --quiet leaves out both.\n"
+    "\n"
+    "Exit status: 0 written, 1 the file could not be read or the site not written, 2 usage\n"
+    "error.\n";
+
+int RunWeb(const CommandCall& call) {
+  std::ostream& err = call.Err();
+  const std::string& data_path = call.Operand(0);
+  const std::string& folder_path = call.Operand(1);
+  const bool quiet = call.Has("quiet");
+  if (IsStandardStream(folder_path)) {
+    return call.UsageError("a site is a folder, not standard output (-); name the folder");
+  }
+
+  RecordFile file;
+  if (!OpenForecastData(call.Spec().name, data_path, &file, err)) return kExitFailure;
+  // The old site is replaced whole: it cannot hold the file the new one is made from.
+  const FileIdentity folder = IdentityOf(folder_path);
+  if (SameFile(IdentityOf(FolderOf(data_path)), folder)) {
+    call.Error() << data_path << " is in " << folder_path
+                 << ", which is replaced whole; keep the data file outside the site";
+    return kExitFailure;
+  }
+  std::string error;
+  IssueFacts facts;
+  if (!ReadIssueFacts(file, &facts, &error)) {
+    call.Error() << data_path << ": " << error;
+    return kExitFailure;
+  }
+
+  ReplacementFolder site;
+  if (!site.Begin(folder_path, WebSiteMarker(), &error)) {
+    call.Error() << error;
+    return kExitFailure;
+  }
+  ProgressLine progress(err, call.Spec().name, !quiet);
+  int64_t pages = 0;
+  if (!WriteWebSite(
+          file, facts, site, [&](int64_t records) { progress.Count(records); }, &pages, &error)) {
+    call.Error() << folder_path << ": " << error;
+    return kExitFailure;
+  }
+  progress.Clear();
+  std::string warning;
+  if (!site.Commit(IsWebSiteFile, &error, &warning)) {
+    call.Error() << error;
+    return kExitFailure;
+  }
+  if (!warning.empty()) call.Error() << "warning: " << warning;
+  if (!quiet) {
+    call.Summary() << Counted(pages, "ticker page") << " and the index written to " << folder_path;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+constexpr OptionSpec kWebOptions[] = {FlagOption("quiet")};
+
+extern const CommandSpec kWebCommand = {
+    .name = "web",
+    .summary = "write a static web edition of a data file into a folder",
+    .operands = "DATAFILE FOLDER",
+    .min_operands = 2,
+    .max_operands = 2,
+    .operands_named = "DATAFILE and FOLDER",
+    .options = kWebOptions,
+    .description = kWebHelp,
+    .run = RunWeb,
+};
+
+}  // namespace velt::tool

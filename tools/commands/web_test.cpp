@@ -1,0 +1,377 @@
+// Tests of the web command on the hand-made issue and on hostile ones written with the record
+// writer: the files of the site and their names, the index's facts, rows and links, a page's
+// report (the report command's text, escaped), its rows, its neighbours' links, the policy
+// that names the digests of the page's own style and script; damaged records left out; the
+// targets refused (a folder the command did not write, empty or not, files, special files,
+// symlinks, the data file's own folder, standard output) and left as they were; a site
+// written again in place of the old one; and a write that fails leaving the old site whole.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <set>
+
+#include "platform/record_file_writer.h"
+#include "platform/temporary_cleanup.h"
+#include "platform/write_target.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/hand_issue.h"
+#include "tests/support/special_files.h"
+#include "tests/support/temp_folder.h"
+#include "tools/compute/sample_issue.h"
+#include "tools/compute/sha256.h"
+#include "tools/formats/html_text.h"
+#include "tools/formats/page_names.h"
+#include "tools/formats/text_records.h"
+#include "tools/formats/web_assets.h"
+
+namespace velt::tool {
+namespace {
+
+namespace fs = std::filesystem;
+using velt::testing::FolderEntries;
+
+std::string Read(const std::string& path) {
+  std::string bytes, error;
+  EXPECT_TRUE(ReadWholeFile(path, &bytes, &error)) << error;
+  return bytes;
+}
+
+// The text between the first `open` after `from` and the next `close`.
+std::string Between(const std::string& text, const std::string& open, const std::string& close,
+                    size_t from = 0) {
+  const size_t start = text.find(open, from);
+  if (start == std::string::npos) return "(no " + open + ")";
+  const size_t end = text.find(close, start + open.size());
+  return text.substr(start + open.size(), end - start - open.size());
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A data file of `records` (each 96 bytes) written with the record writer.
+void WriteIssue(const std::string& path, const std::vector<std::string>& records) {
+  std::vector<std::string_view> views(records.begin(), records.end());
+  std::string detail;
+  ASSERT_EQ(CreateRecordFile(path, kForecastFileLayout, views, &detail), RecordFileResult::kOk)
+      << detail;
+}
+
+// ABC's newest record of the sample, under another ticker and date (6 bytes each).
+std::string RecordOf(std::string_view ticker, std::string_view date = "930326") {
+  std::string record = kSampleAbcRecord;
+  record.replace(0, 6, std::string(ticker).append(6 - ticker.size(), ' '));
+  record.replace(6, 6, date);
+  return record;
+}
+
+class WebCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(testing::WriteHandIssue(text_, data_)); }
+
+  velt::testing::TempFolder folder_{"velt-web-"};
+  const std::string text_ = folder_ / "issue.txt";
+  const std::string data_ = folder_ / "issue.OPT";
+  const std::string site_ = folder_ / "site";
+};
+
+TEST_F(WebCommandTest, WritesTheIndexAPageATickerAndTheMarker) {
+  const ToolRun run = Tool({"web", data_, site_});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "forecast-data web: 5 ticker pages and the index written to " + site_ + "\n");
+  std::set<std::string> names;
+  for (const auto& [name, kind] : FolderEntries(site_)) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{".forecast-data-web", "fall.html", "flat.html",
+                                          "gap.html", "index.html", "one.html", "rise.html"}));
+  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 3u);  // no temporary left beside it
+  EXPECT_EQ(Tool({"web", "--quiet", data_, folder_ / "quiet"}).out, "");
+}
+
+TEST_F(WebCommandTest, TheIndexHoldsTheFactsAndARowATickerInOrder) {
+  ASSERT_EQ(Tool({"web", data_, site_}).code, kExitOk);
+  const std::string index = Read(site_ + "/index.html");
+  // The newest date of the issue is GAP's last week.
+  EXPECT_NE(index.find("<title>Veltrocaster(tm) forecasts, the issue of 930430</title>"),
+            std::string::npos);
+  EXPECT_NE(index.find("<dt>Tickers</dt><dd>5</dd>"), std::string::npos);
+  EXPECT_NE(index.find("<dt>Records</dt><dd>16</dd>"), std::string::npos);
+  EXPECT_EQ(Count(index, "<tr><th scope=row>"), 5u);
+  // Ticker order, each linked; FALL's newest: 42 last, -0.5 net change, 25000 shares, its
+  // damped and capped horizons, its rank score (the 1-to-3-week percent).
+  size_t at = 0;
+  for (const char* ticker : {"FALL", "FLAT", "GAP", "ONE", "RISE"}) {
+    const std::string page = TickerPageName(ticker);
+    const std::string row =
+        std::string("<tr><th scope=row><a href=\"") + page + "\">" + ticker + "</a>";
+    const size_t found = index.find(row, at);
+    ASSERT_NE(found, std::string::npos) << ticker;
+    at = found;
+  }
+  EXPECT_NE(index.find("<a href=\"fall.html\">FALL</a><td>930326<td>42.000<td>-0.500<td>25000"
+                       "<td>-10<td>37.0<td>-20<td>32.0<td>-40<td>25.2<td>-10</tr>"),
+            std::string::npos);
+}
+
+TEST_F(WebCommandTest, APageHoldsTheReportTheRecordsAndTheChart) {
+  ASSERT_EQ(Tool({"web", data_, site_}).code, kExitOk);
+  const std::string page = Read(site_ + "/fall.html");
+  // The report command's 24 rows, escaped, after the line end the parser drops.
+  const ToolRun report = Tool({"report", data_, "FALL"});
+  ASSERT_EQ(report.code, kExitOk);
+  EXPECT_EQ(Between(page, "<pre class=\"screen\" id=\"report\">\n", "</pre>"),
+            HtmlText(report.out));
+  EXPECT_EQ(Count(page, "<tr><th scope=row>"), 4u);
+  EXPECT_NE(
+      page.find("<tr><th scope=row>930305<td>60.000<td>61.000<td>59.000<td>-0.500<td>25000"
+                "<td>-10<td>-5.0<td>55.0<td>-20<td>-10.0<td>50.0<td>-29<td>-17.4<td>42.6</tr>"),
+      std::string::npos);
+  EXPECT_NE(page.find("<p id=\"records-count\">4 records, 930305 to 930326</p>"),
+            std::string::npos);
+  EXPECT_EQ(Count(page, "<svg "), 1u);
+  EXPECT_EQ(Count(page, "<polyline "), 8u);  // four lines and the legend's four samples
+  EXPECT_NE(page.find("<figcaption id=\"chart-text\">All 4 weeks, 930305 to 930326: the last price "
+                      "went from 60.000 to 42.000"),
+            std::string::npos);
+  // FALL is first: no previous, FLAT next, at the top and at the foot.
+  EXPECT_EQ(Count(page, "<li>Previous: none</li>"), 2u);
+  EXPECT_EQ(Count(page, "<a href=\"flat.html\" rel=\"next\">"), 2u);
+  EXPECT_EQ(Count(page, "<a href=\"index.html\">"), 2u);
+  const std::string last = Read(site_ + "/rise.html");
+  EXPECT_EQ(Count(last, "<a href=\"one.html\" rel=\"prev\">"), 2u);
+  EXPECT_EQ(Count(last, "<li>Next: none</li>"), 2u);
+}
+
+TEST_F(WebCommandTest, EachPagesPolicyNamesTheDigestsOfItsOwnStyleAndScript) {
+  ASSERT_EQ(Tool({"web", data_, site_}).code, kExitOk);
+  const std::string style = CspHashSource(SiteStyleSheet());
+  const std::string script = CspHashSource(IndexScript());
+  const std::string index = Read(site_ + "/index.html");
+  EXPECT_EQ(Between(index, "<meta http-equiv=\"Content-Security-Policy\" content=\"", "\">"),
+            "default-src &#39;none&#39;; style-src " + HtmlAttribute(style) + "; script-src " +
+                HtmlAttribute(script) +
+                "; img-src &#39;none&#39;; base-uri &#39;none&#39;; form-action &#39;none&#39;");
+  EXPECT_EQ(Between(index, "<style>", "</style>"), SiteStyleSheet());
+  EXPECT_EQ(Between(index, "<script>", "</script>"), IndexScript());
+  EXPECT_EQ(Count(index, "<script"), 1u);
+  const std::string page = Read(site_ + "/gap.html");
+  EXPECT_EQ(Between(page, "<meta http-equiv=\"Content-Security-Policy\" content=\"", "\">"),
+            "default-src &#39;none&#39;; style-src " + HtmlAttribute(style) +
+                "; img-src &#39;none&#39;; base-uri &#39;none&#39;; form-action &#39;none&#39;");
+  EXPECT_EQ(Between(page, "<style>", "</style>"), SiteStyleSheet());
+  EXPECT_EQ(Count(page, "<script"), 0u);
+  EXPECT_EQ(Count(page, "style=\""), 0u);  // no style attribute: the policy would refuse it
+}
+
+TEST_F(WebCommandTest, HostileTickersGetPlainDistinctNamesAndEscapedTexts) {
+  const std::vector<std::string> tickers = {
+      "<b>",
+      "</",
+      "\"'&",
+      "&amp;",
+      "..",
+      "../",
+      ".",
+      "CON",
+      "INDEX",
+      "ABC",
+      "abc",
+      "",
+      "A/B",
+      "\x01\x1b",
+      "\xff\xfe\x80",
+      std::string("\0\0", 2),
+  };
+  std::vector<std::string> records;
+  for (const std::string& ticker : tickers) records.push_back(RecordOf(ticker));
+  std::sort(records.begin(), records.end());
+  const std::string hostile = folder_ / "hostile.OPT";
+  WriteIssue(hostile, records);
+  ASSERT_EQ(Tool({"web", hostile, site_}).code, kExitOk);
+  std::set<std::string> expected = {".forecast-data-web", "index.html"};
+  for (const std::string& ticker : tickers) {
+    const std::string name = TickerPageName(std::string(ticker).append(6 - ticker.size(), ' '));
+    EXPECT_TRUE(expected.insert(name).second) << name;
+  }
+  std::set<std::string> names;
+  for (const auto& [name, kind] : FolderEntries(site_)) names.insert(name);
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 4u);  // nothing written beside the site
+  const std::string index = Read(site_ + "/index.html");
+  for (const char* shown :
+       {">&lt;b&gt;</a>", ">&lt;/</a>", ">\"'&amp;</a>", ">&amp;amp;</a>", ">(blank)</a>",
+        ">A/B</a>", ">\u263a\u2190</a>", ">\u00a0\u25a0\u00c7</a>"}) {
+    EXPECT_NE(index.find(shown), std::string::npos) << shown;
+  }
+  const std::string page = Read(site_ + "/" + TickerPageName("<b>   "));
+  EXPECT_NE(page.find("<h1 class=\"ticker\">&lt;b&gt;</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<title>&lt;b&gt; \u2014 "), std::string::npos);
+  EXPECT_EQ(Count(index, "<b>"), 0u);
+  EXPECT_EQ(Count(page, "<b>"), 0u);
+}
+
+TEST_F(WebCommandTest, DamagedRecordsAreLeftOutAndCounted) {
+  std::vector<std::string> records = {RecordOf("ABC", "930319"), RecordOf("ABC"), RecordOf("DEF")};
+  const std::string damaged = folder_ / "damaged.OPT";
+  WriteIssue(damaged, records);
+  ASSERT_EQ(std::system(("sqlite3 '" + damaged +
+                         "' \"INSERT INTO records VALUES(CAST('ABD   930326' AS BLOB), "
+                         "CAST('short' AS BLOB));\" 2>/dev/null")
+                            .c_str()),
+            0)
+      << "the sqlite3 shell";
+  const ToolRun run = Tool({"web", damaged, site_});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  const std::string index = Read(site_ + "/index.html");
+  EXPECT_NE(index.find("<dt>Records</dt><dd>3 (and 1 damaged record left out)</dd>"),
+            std::string::npos);
+  EXPECT_EQ(Count(index, "<tr><th scope=row>"), 2u);
+  // ABC's next is DEF: the damaged ABD between them has no page.
+  EXPECT_EQ(Count(Read(site_ + "/abc.html"), "<a href=\"def.html\" rel=\"next\">"), 2u);
+  EXPECT_FALSE(fs::exists(site_ + "/abd.html"));
+}
+
+TEST_F(WebCommandTest, ATickerTheViewerDoesNotFindShowsTheNotFoundLines) {
+  const std::string issue = folder_ / "late.OPT";
+  WriteIssue(issue, {RecordOf("ABC"), RecordOf("LATE", "99999A")});
+  ASSERT_EQ(Tool({"web", issue, site_}).code, kExitOk);
+  const std::string page = Read(site_ + "/late.html");
+  EXPECT_NE(page.find(" LATE is NOT FOUND in this OPTIONABLE STOCKS data base."),
+            std::string::npos);
+  const std::string index = Read(site_ + "/index.html");
+  EXPECT_NE(index.find("<a href=\"late.html\">LATE</a><td>n/a<td>n/a"), std::string::npos);
+}
+
+TEST_F(WebCommandTest, ASiteIsWrittenAgainInPlaceOfTheOldOne) {
+  ASSERT_EQ(Tool({"web", data_, site_}).code, kExitOk);
+  const std::string smaller = folder_ / "smaller.OPT";
+  WriteIssue(smaller, {RecordOf("ABC")});
+  const ToolRun run = Tool({"web", smaller, site_});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FolderEntries(site_).size(), 3u);  // the marker, the index, abc.html
+  EXPECT_TRUE(fs::exists(site_ + "/abc.html"));
+  EXPECT_FALSE(fs::exists(site_ + "/fall.html"));
+  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 4u);  // no old site left beside it
+}
+
+TEST_F(WebCommandTest, AFolderTheCommandDidNotWriteIsNeverTouched) {
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&)> make;
+    const char* refusal;  // after "SITE "
+  };
+  const std::string elsewhere = folder_ / "elsewhere";
+  const Case kCases[] = {
+      {"empty folder", [](const std::string& path) { return fs::create_directory(path); },
+       "is a folder that this command did not write (it holds no .forecast-data-web); it is "
+       "never emptied or replaced"},
+      {"folder of files",
+       [](const std::string& path) {
+         std::string error;
+         return fs::create_directory(path) &&
+                WriteWholeFile(path + "/index.html", "the publisher's own", &error);
+       },
+       "is a folder that this command did not write"},
+      {"regular file",
+       [](const std::string& path) {
+         std::string error;
+         return WriteWholeFile(path, "a file", &error);
+       },
+       "is a regular file, not a folder"},
+      {"FIFO", velt::testing::MakeFifo, "is a FIFO, not a folder"},
+      {"socket", velt::testing::MakeSocket, "is a socket, not a folder"},
+      {"symlink to a folder",
+       [&](const std::string& path) {
+         return fs::create_directory(elsewhere) && symlink("elsewhere", path.c_str()) == 0;
+       },
+       "is a symlink to a folder that this command did not write"},
+      {"dangling symlink",
+       [](const std::string& path) { return symlink("nothing-here", path.c_str()) == 0; },
+       "is a symlink to nothing (dangling)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.make(site_)) << std::strerror(errno);
+    const auto before = FolderEntries(folder_.Path());
+    const auto inside = fs::is_directory(site_) ? FolderEntries(site_) : decltype(before){};
+    const ToolRun run = Tool({"web", data_, site_});
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_NE(run.err.find("forecast-data web: " + site_ + " " + c.refusal), std::string::npos)
+        << run.err;
+    EXPECT_EQ(FolderEntries(folder_.Path()), before);
+    if (fs::is_directory(site_)) {
+      EXPECT_EQ(FolderEntries(site_), inside);
+    }
+    fs::remove_all(site_);
+    fs::remove_all(elsewhere);
+  }
+}
+
+TEST_F(WebCommandTest, ASymlinkToASiteIsFollowed) {
+  const std::string real = folder_ / "real";
+  ASSERT_EQ(Tool({"web", data_, real}).code, kExitOk);
+  ASSERT_EQ(symlink("real", site_.c_str()), 0);
+  const ToolRun run = Tool({"web", data_, site_});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_TRUE(fs::is_symlink(site_));
+  EXPECT_TRUE(fs::exists(real + "/index.html"));
+}
+
+TEST_F(WebCommandTest, TheDataFilesOwnFolderAndStandardOutputAreRefused) {
+  ASSERT_EQ(Tool({"web", data_, site_}).code, kExitOk);
+  const std::string inside = site_ + "/issue.OPT";
+  fs::copy_file(data_, inside);
+  const auto before = FolderEntries(site_);
+  const ToolRun run = Tool({"web", inside, site_});
+  EXPECT_EQ(run.code, kExitFailure);
+  EXPECT_NE(run.err.find(inside + " is in " + site_ + ", which is replaced whole"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(FolderEntries(site_), before);
+  EXPECT_EQ(Tool({"web", data_, "-"}).code, kExitUsage);
+  const ToolRun missing = Tool({"web", folder_ / "nosuch.OPT", folder_ / "new"});
+  EXPECT_EQ(missing.code, kExitFailure);
+  EXPECT_FALSE(fs::exists(folder_ / "new"));
+}
+
+// A write past the file-size limit fails as a full disk would: in a child, so that the limit
+// stays there. The old site stands as it was, and no temporary folder is left.
+TEST_F(WebCommandTest, AFailedWriteLeavesTheOldSite) {
+  ASSERT_EQ(Tool({"web", data_, site_}).code, kExitOk);
+  const auto before = FolderEntries(site_);
+  const std::string bigger = folder_ / "bigger.OPT";
+  {
+    const std::vector<std::string> issue = MakeSampleIssue({.tickers = 60, .weeks = 10});
+    WriteIssue(bigger, issue);
+  }
+  velt::testing::ForkedChild child;
+  ASSERT_TRUE(child.Start([&](const velt::testing::ChildPipes& pipes) {
+    TreatFileSizeLimitAsWriteError();
+    const rlimit limit{12 * 1024, 12 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    const ToolRun run = Tool({"web", bigger, site_});
+    pipes.Say(run.err);
+    return run.code;
+  }));
+  const int status = child.Wait();
+  const std::string said = child.ReadRest();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kExitFailure);
+  EXPECT_NE(said.find("forecast-data web: " + site_ + ": cannot write index.html: File too large"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(FolderEntries(site_), before);
+  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 4u);  // text, data, site, the bigger issue
+}
+
+}  // namespace
+}  // namespace velt::tool

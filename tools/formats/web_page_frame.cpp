@@ -1,0 +1,37 @@
+// The head and the footer of every page.
+#include "tools/formats/web_page_frame.h"
+
+#include "app/product_settings.h"
+#include "tools/formats/html_text.h"
+#include "tools/formats/web_assets.h"
+
+namespace velt::tool {
+
+void AppendPageStart(std::string& out, std::string_view title, std::string_view policy) {
+  out +=
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"";
+  AppendHtmlAttribute(out, policy);
+  out +=
+      "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"referrer\" content=\"no-referrer\">\n<title>";
+  AppendHtmlText(out, title);
+  out += "</title>\n<style>";
+  out += SiteStyleSheet();
+  out += "</style>\n</head>\n<body>\n";
+}
+
+void AppendPublisherNotice(std::string& out) {
+  using namespace settings;
+  std::string text = std::string(kProductName) + " is Copyright (C) " + std::string(kRightsYear) +
+                     " by " + std::string(kPublisherName) +
+                     " All Rights Reserved. Always use the latest weekly forecasts: call " +
+                     std::string(kOrderPhone) + ", " + std::string(kBusinessHours) + " " +
+                     std::string(kTimeZone) + ", " + std::string(kBusinessDays) +
+                     ", to order new forecasts.";
+  out += "<p>";
+  AppendHtmlText(out, text);
+  out += "</p>\n";
+}
+
+}  // namespace velt::tool

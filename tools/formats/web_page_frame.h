@@ -1,0 +1,19 @@
+// What every page of the web edition begins and ends with: the document type, the language,
+// the character set, the policy, the title, the page's own style sheet, and the footer that
+// names the publisher as the notices do.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velt::tool {
+
+// From "<!DOCTYPE html>" to the opening <body>: `title` (escaped here), `policy` (one of
+// SitePolicies, a fixed text of the program) and the style sheet.
+void AppendPageStart(std::string& out, std::string_view title, std::string_view policy);
+
+// The publisher's notice for the footer, as a paragraph: the rights notice and where to order
+// the forecasts.
+void AppendPublisherNotice(std::string& out);
+
+}  // namespace velt::tool

@@ -1,0 +1,263 @@
+// The two passes of the web edition and the pages' buffers.
+#include "tools/output/web_site.h"
+
+#include <array>
+#include <deque>
+#include <vector>
+
+#include "app/forecast_report.h"
+#include "store/forecast_record.h"
+#include "tools/compute/index_rank.h"
+#include "tools/compute/price_chart.h"
+#include "tools/compute/record_figures.h"
+#include "tools/compute/report_screen.h"
+#include "tools/formats/html_text.h"
+#include "tools/formats/page_names.h"
+#include "tools/formats/svg_chart.h"
+#include "tools/formats/web_assets.h"
+#include "tools/formats/web_ticker_page.h"
+#include "tools/input/data_file_reader.h"
+#include "tools/output/standard_output.h"
+
+namespace velt::tool {
+
+namespace {
+
+constexpr size_t kFlushAt = 64 * 1024;
+constexpr char kMarkerName[] = ".forecast-data-web";
+constexpr char kMarkerBytes[] =
+    "This folder is a web edition written by forecast-data web. The command replaces the\n"
+    "whole folder when it writes the site again, and refuses a folder without this file.\n";
+
+// One file of the site being written: its text gathered, and written out in large pieces.
+class PageOutput {
+ public:
+  bool Open(ReplacementFolder& site, const std::string& name, std::string* error) {
+    name_ = name;
+    text_.clear();
+    return site.CreateFile(name, &file_, error);
+  }
+  std::string& Text() { return text_; }
+  // Writes what is gathered once it is large; false (with `error`) when a write failed.
+  bool FlushIfLarge(std::string* error) { return text_.size() < kFlushAt || Flush(error); }
+  bool Close(std::string* error) {
+    const bool flushed = Flush(error);
+    if (!file_.Close() && flushed) {
+      *error = "cannot write " + name_ + ": " + SystemErrorText(file_.FailureErrno());
+      return false;
+    }
+    return flushed;
+  }
+
+ private:
+  bool Flush(std::string* error) {
+    const bool wrote = file_.Write(text_);
+    text_.clear();
+    if (!wrote) *error = "cannot write " + name_ + ": " + SystemErrorText(file_.FailureErrno());
+    return wrote;
+  }
+
+  FolderFile file_;
+  std::string name_;
+  std::string text_;
+};
+
+TickerLink LinkTo(std::string_view ticker) { return {TickerPageName(ticker), ShownTicker(ticker)}; }
+
+// The pass that writes: the state of the ticker being written.
+class SiteWriter {
+ public:
+  SiteWriter(RecordFile& file, const IssueFacts& facts, ReplacementFolder& site)
+      : file_(file), facts_(facts), site_(site), policies_(MakeSitePolicies()) {}
+
+  bool Begin(std::string* error) {
+    if (!index_.Open(site_, kIndexPageName, error)) return false;
+    AppendIndexHead(index_.Text(), facts_, policies_);
+    return true;
+  }
+
+  bool Add(const ForecastRecord& record, std::string* error) {
+    const std::string_view ticker(record.data(), kTickerLength);
+    if (!in_page_ || ticker != ticker_) {
+      if (in_page_ && !EndPage(error)) return false;
+      if (!StartPage(ticker, error)) return false;
+    }
+    const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
+    const FigureTexts texts = RecordFigureTexts(figures);
+    const std::string date = ShownText(std::string_view(record.data() + kTickerLength, 6));
+    AppendRecordRow(page_.Text(), date, texts);
+    if (records_ == 0) first_date_ = date;
+    last_date_ = date;
+    ++records_;
+    WebChartWeek week{date,
+                      static_cast<double>(figures.values.last),
+                      {figures.target[0], figures.target[1], figures.target[2]},
+                      texts[kFigureLast],
+                      {texts[FigureTarget(0)], texts[FigureTarget(1)], texts[FigureTarget(2)]}};
+    chart_.push_back(std::move(week));
+    if (chart_.size() > kChartMostWeeks) chart_.pop_front();
+    return page_.FlushIfLarge(error);
+  }
+
+  bool Finish(std::string* error) {
+    if (in_page_ && !EndPage(error)) return false;
+    AppendIndexTail(index_.Text());
+    return index_.Close(error);
+  }
+
+  int64_t Pages() const { return pages_; }
+
+ private:
+  bool StartPage(std::string_view ticker, std::string* error) {
+    previous_ = in_page_ ? LinkTo(ticker_) : TickerLink{};
+    ticker_.assign(ticker);
+    in_page_ = true;
+    records_ = 0;
+    chart_.clear();
+    // The next ticker: the first whole record above every key of this one.
+    std::array<uint8_t, kTickerKeyLength> key{};
+    key.fill(0xff);
+    std::copy(ticker.begin(), ticker.end(), key.begin());
+    ForecastRecord next_record{};
+    const RecordFileResult next =
+        file_.FindNextWhole(key.data(), reinterpret_cast<uint8_t*>(next_record.data()), key.data());
+    if (next != RecordFileResult::kOk && next != RecordFileResult::kNoRecord) {
+      *error = "reading the next ticker after " + ShownTicker(ticker) + ": " +
+               std::string(RecordFileResultText(next));
+      return false;
+    }
+    next_ = next == RecordFileResult::kOk
+                ? LinkTo(std::string_view(next_record.data(), kTickerLength))
+                : TickerLink{};
+
+    // What the viewer shows for it: the newest record at or below the ticker and "999999".
+    IndexRow row{ShownTicker(ticker), TickerPageName(ticker), false, {}, {}, {}};
+    key.fill('9');
+    std::copy(ticker.begin(), ticker.end(), key.begin());
+    ForecastRecord shown{};
+    const RecordFileResult found =
+        file_.FindAtOrBelow(key.data(), reinterpret_cast<uint8_t*>(shown.data()), key.data());
+    ReportShown kind = ReportShown::kNothing;
+    std::string text;
+    if (found == RecordFileResult::kOk && std::string_view(shown.data(), kTickerLength) == ticker) {
+      kind = ReportShown::kReport;
+      text = screen_.Report(shown);
+      const ReportFigures figures = ComputeReportFigures(shown, kStartDampingDivisor);
+      row.reported = true;
+      row.date = std::to_string(figures.values.forecast_date);
+      row.figures = RecordFigureTexts(figures);
+      row.rank = IndexRankScore(figures);
+    } else if (found == RecordFileResult::kOk || found == RecordFileResult::kNoRecord) {
+      kind = ReportShown::kNotFound;  // every record of it is dated above 999999
+      text = screen_.NotFound(ShortString(std::string(ticker)));
+    } else if (found == RecordFileResult::kBadRecord) {
+      text =
+          "The viewer shows nothing for this ticker: the record it finds is damaged (status "
+          "31).";
+    } else {
+      *error = "reading the record of " + ShownTicker(ticker) + ": " +
+               std::string(RecordFileResultText(found));
+      return false;
+    }
+    AppendIndexRow(index_.Text(), row);
+    if (!index_.FlushIfLarge(error) || !page_.Open(site_, row.page, error)) return false;
+    AppendTickerPageHead(page_.Text(), row.ticker, SiteTitle(facts_), previous_, next_,
+                         policies_.ticker, kind, text);
+    ++pages_;
+    return true;
+  }
+
+  bool EndPage(std::string* error) {
+    AppendRecordsEnd(page_.Text(), records_, first_date_, last_date_);
+    AppendChartFigure(page_.Text(), std::vector<WebChartWeek>(chart_.begin(), chart_.end()),
+                      static_cast<size_t>(records_));
+    AppendTickerPageEnd(page_.Text(), previous_, next_);
+    return page_.Close(error);
+  }
+
+  RecordFile& file_;
+  const IssueFacts& facts_;
+  ReplacementFolder& site_;
+  SitePolicies policies_;
+  ReportScreen screen_;
+  PageOutput index_;
+  PageOutput page_;
+  bool in_page_ = false;
+  std::string ticker_;
+  TickerLink previous_, next_;
+  int64_t records_ = 0;
+  int64_t pages_ = 0;
+  std::string first_date_, last_date_;
+  std::deque<WebChartWeek> chart_;
+};
+
+}  // namespace
+
+FolderMarker WebSiteMarker() { return {kMarkerName, kMarkerBytes}; }
+
+bool IsWebSiteFile(std::string_view name) {
+  if (name == kIndexPageName) return true;
+  if (!name.ends_with(".html") || name.size() == 5) return false;
+  const std::string_view stem = name.substr(0, name.size() - 5);
+  return stem.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos;
+}
+
+bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
+  *facts = {};
+  std::string last_ticker;
+  const RecordFileResult result = file.ForEach(
+      [&](const StoredRecord& stored) {
+        if (!IsWholeRecord(stored)) {
+          ++facts->damaged;
+          return true;
+        }
+        ++facts->records;
+        const std::string_view ticker = stored.key.substr(0, kTickerLength);
+        if (facts->records == 1 || ticker != last_ticker) {
+          ++facts->tickers;
+          last_ticker.assign(ticker);
+        }
+        const std::string_view date = stored.key.substr(kTickerLength, 6);
+        if (facts->newest_date.empty() || date > facts->newest_bytes) {
+          facts->newest_bytes.assign(date);
+          facts->newest_date = ShownText(date);
+        }
+        return true;
+      },
+      error);
+  if (result != RecordFileResult::kOk) {
+    *error = std::string(RecordFileResultText(result)) + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+bool WriteWebSite(RecordFile& file, const IssueFacts& facts, ReplacementFolder& site,
+                  const std::function<void(int64_t records)>& progress, int64_t* pages,
+                  std::string* error) {
+  SiteWriter writer(file, facts, site);
+  if (!writer.Begin(error)) return false;
+  int64_t records = 0;
+  bool written = true;
+  std::string read_error;
+  const RecordFileResult result = file.ForEach(
+      [&](const StoredRecord& stored) {
+        if (!IsWholeRecord(stored)) return true;
+        ForecastRecord record{};
+        ReadableRecord(stored, &record);
+        written = writer.Add(record, error);
+        if (progress) progress(++records);
+        return written;
+      },
+      &read_error);
+  if (!written) return false;
+  if (result != RecordFileResult::kOk) {
+    *error = std::string(RecordFileResultText(result)) + ": " + read_error;
+    return false;
+  }
+  if (!writer.Finish(error)) return false;
+  *pages = writer.Pages();
+  return true;
+}
+
+}  // namespace velt::tool

@@ -1,0 +1,39 @@
+// The web edition written into its folder: one pass over the data file's records in key
+// order, each ticker's page written from the top down as its records come (the next ticker
+// looked up when a ticker begins, for the links at the top; the report looked up with the
+// viewer's key) and its row of the index written beside it. Memory stays bounded whatever the
+// issue: a page is held no longer than until 64 KiB of it are ready, and the chart keeps its
+// newest weeks only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/record_file.h"
+#include "platform/replacement_folder.h"
+#include "tools/formats/web_index.h"
+
+namespace velt::tool {
+
+// The marker of a site written by the web command: only a folder that holds it is replaced.
+FolderMarker WebSiteMarker();
+
+// Whether a file of an old site's folder is one that the web command writes (the index, the
+// ticker pages): those are removed when a new site replaces it.
+bool IsWebSiteFile(std::string_view name);
+
+// The first pass: the issue's facts (tickers, whole and damaged records, the newest date).
+// False with `error` when the file could not be read.
+bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error);
+
+// The second pass: the index and every ticker's page into `site` (begun), with `facts` from
+// the first pass. `progress` is told the records written so far. False with `error` ("cannot
+// write NAME: reason", or a reading failure) at the first failure; the site is then left to
+// be abandoned.
+bool WriteWebSite(RecordFile& file, const IssueFacts& facts, ReplacementFolder& site,
+                  const std::function<void(int64_t records)>& progress, int64_t* pages,
+                  std::string* error);
+
+}  // namespace velt::tool

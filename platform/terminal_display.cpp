@@ -148,6 +148,7 @@ constexpr TerminfoKey kTerminfoKeys[] = {
     {"kf10", scan::kF10},
     {"kf11", scan::kF11},
     {"kf12", scan::kF12},
+    {"kcbt", scan::kShiftTab},  // the Linux console's is Esc Tab, xterm's CSI Z
     {"kcuu1", scan::kUp},
     {"kcud1", scan::kDown},
     {"kcub1", scan::kLeft},

@@ -30,11 +30,13 @@ test:
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure
 
-# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails.
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails
+# (but the system libraries' own leaks that tests/lsan_suppressions.txt names).
 test-sanitize:
 	@$(CONFIGURE) -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELT_SANITIZE=ON -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_suppressions.txt:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure
 

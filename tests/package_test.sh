@@ -2,8 +2,9 @@
 # The Debian package and the stripped install, built from the sources in a folder of their own
 # with the tests off: the package holds exactly the two programs (stripped), their manual
 # pages and, when the sources have one, the bash completion file, all under /usr; it declares
-# the libraries it needs; and apt-get would install it here. `cmake --install --strip` into a
-# DESTDIR puts the same files under the prefix. Skipped (77) without dpkg-deb or cpack.
+# the package of every library the programs need; and apt-get would install it here.
+# `cmake --install --strip` into a DESTDIR puts the same files under the prefix. Skipped (77)
+# without dpkg-deb or cpack.
 set -euo pipefail
 SOURCE_DIR=${VELT_SOURCE_DIR:?}
 command -v dpkg-deb >/dev/null && command -v cpack >/dev/null ||
@@ -44,9 +45,25 @@ for program in forecast-data veltrocaster; do
   [ -x "$work/unpacked/usr/bin/$program" ] || fail "$program is not executable"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = veltrocaster ] || fail "the package's name"
+# Depends names the package of every shared library either program needs (the viewer links
+# SQLite and curses in where their static archives exist; the data tool does not).
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libncursesw6 libsqlite3-0; do
-  [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
+[[ "$depends" == *libc6* ]] || fail "Depends lacks libc6: $depends"
+command -v readelf >/dev/null || fail "no readelf to read the programs' libraries"
+for program in forecast-data veltrocaster; do
+  for library in $(readelf -d "$work/unpacked/usr/bin/$program" |
+    sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    case "$library" in
+      libc.so.* | libm.so.* | ld-linux*) package=libc6 ;;
+      libsqlite3.so.*) package=libsqlite3-0 ;;
+      libncursesw.so.6) package=libncursesw6 ;;
+      libtinfo.so.6) package=libtinfo6 ;;
+      libstdc++.so.6) package=libstdc++6 ;;
+      libgcc_s.so.1) package=libgcc-s1 ;;
+      *) fail "$program needs $library, of no package this test knows" ;;
+    esac
+    [[ "$depends" == *"$package"* ]] || fail "$program needs $library, Depends lacks $package: $depends"
+  done
 done
 if command -v apt-get >/dev/null; then
   apt-get install --simulate "$deb" >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "apt-get install"; }

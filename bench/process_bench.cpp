@@ -316,8 +316,10 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
                 std::vector<std::string>{config.sqlite_shell, scratch + "/shell.OPT"}, script,
                 scratch, scratch + "/shell.OPT", load_set, config.go_between),
             config.process_repetitions);
-    // The same records as CSV (exported once, cached), imported as the publisher would.
-    const std::string csv = scratch + "/issue.csv";
+    // The same records as CSV (exported once, cached under the data set's name: a run on
+    // other sizes loads another set), imported as the publisher would.
+    const std::string csv =
+        scratch + "/" + fs::path(load_set->set.folder).filename().string() + ".csv";
     if (!fs::exists(csv)) {
       const ProcessResult exported =
           RunProcess({"/bin/sh", "-c", "exec \"$0\" export-csv \"$1\" >\"$2\"", tool,

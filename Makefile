@@ -30,11 +30,13 @@ test: browser-deps
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure
 
-# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails.
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails
+# (but the system libraries' own leaks that tests/lsan_suppressions.txt names).
 test-sanitize: browser-deps
 	@$(CONFIGURE) -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELT_SANITIZE=ON -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_suppressions.txt:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure
 
@@ -100,9 +102,16 @@ uninstall:
 	  while IFS= read -r folder; do rmdir -- "$(DESTDIR)$$folder" 2>/dev/null || true; done
 	@rm -f '$(INSTALLED)'
 
-# A Debian package of what install puts in place, under /usr: $(BUILD_DIR)/package/*.deb.
-package: build
-	@cd $(BUILD_DIR) && cpack -G DEB -B package >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+# A Debian package of what install puts in place, under /usr: $(BUILD_DIR)/package/*.deb. Built
+# in a folder of its own, where the viewer links the shared SQLite and curses as a distribution's
+# programs must (Debian's checker refuses an embedded curses); make build links them in.
+PACKAGE_BUILD_DIR ?= $(BUILD_DIR)-package
+package:
+	@$(CONFIGURE) -B $(PACKAGE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVELT_STATIC_VIEWER=OFF $(CMAKE_FLAGS)
+	@cmake --build $(PACKAGE_BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
+	@mkdir -p $(BUILD_DIR)
+	@cd $(PACKAGE_BUILD_DIR) && cpack -G DEB -B $(abspath $(BUILD_DIR))/package >cpack.log 2>&1 || \
+	  { cat cpack.log; exit 1; }
 	@ls $(BUILD_DIR)/package/*.deb
 
 clean:

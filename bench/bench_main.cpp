@@ -3,7 +3,8 @@
 // progress) and prints the one table of figures, anchors and ratios on standard output.
 //
 // Options: --with-10m (adds the 10,000,000-record set), --sizes=1000,100000 (the sets),
-// --repetitions=N, --process-repetitions=N, --session-lookups=N (20,000), --cache-dir=DIR,
+// --repetitions=N, --process-repetitions=N, --startup-runs=N (40 starts of each program),
+// --session-lookups=N (20,000), --cache-dir=DIR,
 // --build-dir=DIR; the --benchmark_* options of Google Benchmark pass through.
 #include <benchmark/benchmark.h>
 
@@ -114,6 +115,8 @@ int Main(int argc, char** argv) {
       config.repetitions = std::atoi(value.c_str());
     } else if (TakeOption(arg, "--process-repetitions", &value)) {
       config.process_repetitions = std::atoi(value.c_str());
+    } else if (TakeOption(arg, "--startup-runs", &value)) {
+      config.startup_runs = std::max(1, std::atoi(value.c_str()));
     } else if (TakeOption(arg, "--session-lookups", &value)) {
       config.session_lookups = std::atoi(value.c_str());
     } else if (TakeOption(arg, "--cache-dir", &value)) {
@@ -173,8 +176,11 @@ int Main(int argc, char** argv) {
   const int cpu_count = sched_getaffinity(0, sizeof cpus, &cpus) == 0
                             ? CPU_COUNT(&cpus)
                             : static_cast<int>(std::thread::hardware_concurrency());
-  std::printf("\nMachine: %d CPUs (nproc), %s; medians of %d repetitions (processes: %d).\n",
-              cpu_count, CpuModel().c_str(), config.repetitions, config.process_repetitions);
+  std::printf(
+      "\nMachine: %d CPUs (nproc), %s; medians of %d repetitions (processes: %d; start-up: %d "
+      "starts of each program, in turn).\n",
+      cpu_count, CpuModel().c_str(), config.repetitions, config.process_repetitions,
+      config.startup_runs);
   std::printf("Data sets (forecast-data sample, seed %d):", kSeed);
   for (const LoadedSet* data : sets) {
     std::printf(" %d tickers x %d weeks = %ld records;", data->set.shape.tickers,

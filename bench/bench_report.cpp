@@ -166,13 +166,13 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
     }
   }
   const std::string startup_at = " (" + Count(startup_records) + " file)";
-  rows.Compare("Start-up to first byte" + startup_at, "startup/viewer#first_byte_us",
-               "minimal curses", "startup/anchor#first_byte_us", kMillisecond, "ms", 2, 0);
+  rows.Compare("Start-up to first byte" + startup_at, "startup#viewer_first_byte_us",
+               "minimal curses", "startup#anchor_first_byte_us", kMillisecond, "ms", 2, 0);
   rows.Compare("Start-up to the last byte of the first picture" + startup_at,
-               "startup/viewer#full_us", "minimal curses", "startup/anchor#full_us", kMillisecond,
+               "startup#viewer_full_us", "minimal curses", "startup#anchor_full_us", kMillisecond,
                "ms", 2, 1.20);
-  rows.Compare("Bytes of the first picture" + startup_at, "startup/viewer#bytes", "minimal curses",
-               "startup/anchor#bytes", 1, "B", 0, 0);
+  rows.Compare("Bytes of the first picture" + startup_at, "startup#viewer_bytes", "minimal curses",
+               "startup#anchor_bytes", 1, "B", 0, 0);
   rows.Absolute("Open plus first look-up" + startup_at, "open_first_lookup/engine", 1, "us", 1,
                 150);
   rows.Compare("  vs bare SQLite open, prepare, look-up" + startup_at, "open_first_lookup/engine",

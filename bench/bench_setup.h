@@ -21,6 +21,7 @@ struct BenchConfig {
   std::string sqlite_shell;      // the sqlite3 shell
   int repetitions = 5;
   int process_repetitions = 5;
+  int startup_runs = 40;  // starts of each of the viewer and the start-up anchor, in turn
   int session_lookups = 20000;
   long load_records = 1000000;
   long startup_records = 1000000;

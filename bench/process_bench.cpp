@@ -1,14 +1,15 @@
 // The whole-process benchmarks. On a pseudo-terminal of 80 x 25: the viewer's start-up to the
 // last byte of its first notice screen beside the minimal curses program drawing the same
-// picture, and a short run on each data set (the bytes of one echoed key and of one report
-// screen, the time from Enter to the full report). Then the data tool's load beside the sqlite3
-// shell's .import, its import-csv of the same records, the passes of its accuracy and top
-// commands over them, and its dump and export-csv of them to a file (and export-csv's two
-// passes to standard output), each with its peak memory; and its web edition of a 6,000-ticker
-// issue (into a new folder and over the old site, with the sizes of its pages) and of the
-// largest set (for its memory).
+// picture, the two started in turn, and a short run on each data set (the bytes of one echoed
+// key and of one report screen, the time from Enter to the full report). Then the data tool's
+// load beside the sqlite3 shell's .import, its import-csv of the same records, the passes of
+// its accuracy and top commands over them, and its dump and export-csv of them to a file (and
+// export-csv's two passes to standard output), each with its peak memory; and its web edition
+// of a 6,000-ticker issue (into a new folder and over the old site, with the sizes of its
+// pages) and of the largest set (for its memory).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,26 +39,77 @@ struct ProcessObjects {
   std::string ticker;  // a ticker of the files, as typed
 };
 
-// One start of `argv[0]`: the time to its first byte and to the last byte of its first picture
-// (the picture `done` describes, after which nothing more comes until a key is typed).
-void RunStartup(benchmark::State& state, std::vector<std::string> argv, std::string folder,
-                bool (*done)(const TerminalModel&), std::string go_between) {
+// What one start gave: the times from the program's exec to its first byte and to the last
+// byte of its first picture, and the bytes up to then.
+struct StartSample {
+  double first_byte_us = 0;
+  double full_us = 0;
+  double bytes = 0;
+};
+
+// One start of `argv[0]` up to the last byte of its first picture (the picture `done`
+// describes, after which nothing more comes until a key is typed); false with a reason.
+bool StartOnce(const std::vector<std::string>& argv, const std::string& folder,
+               bool (*done)(const TerminalModel&), const std::string& go_between,
+               StartSample* sample, std::string* error) {
+  PtySession session;
+  if (!session.Start(argv, folder, "xterm-256color", go_between)) {
+    *error = "cannot start " + argv[0];
+    return false;
+  }
+  if (!session.ReadUntil(done, kScreenTimeoutMs)) {
+    *error = "the first picture of " + argv[0] + " did not arrive";
+    return false;
+  }
+  session.Drain(kQuietMs);
+  sample->first_byte_us = Microseconds(session.FirstByte() - session.Started());
+  sample->full_us = Microseconds(session.LastByte() - session.Started());
+  sample->bytes = static_cast<double>(session.BytesRead());
+  return true;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The start-up: the minimal curses program and the viewer started in turn, `runs` times each,
+// the order of each pair alternating, so that both meet the machine as it is at that moment
+// (a shared machine's load drifts over seconds); the medians of each side's starts.
+void RunStartups(benchmark::State& state, std::vector<std::string> anchor_argv,
+                 std::vector<std::string> viewer_argv, std::string folder, int runs,
+                 std::string go_between) {
   for (auto _ : state) {
-    PtySession session;
-    if (!session.Start(argv, folder, "xterm-256color", go_between)) {
-      state.SkipWithError("cannot start");
+    std::vector<StartSample> anchor(static_cast<size_t>(runs));
+    std::vector<StartSample> viewer(static_cast<size_t>(runs));
+    std::string error;
+    bool ok = true;
+    for (size_t i = 0; ok && i < anchor.size(); ++i) {
+      const bool anchor_first = i % 2 == 0;
+      ok = StartOnce(anchor_first ? anchor_argv : viewer_argv, folder, FirstNotice, go_between,
+                     anchor_first ? &anchor[i] : &viewer[i], &error) &&
+           StartOnce(anchor_first ? viewer_argv : anchor_argv, folder, FirstNotice, go_between,
+                     anchor_first ? &viewer[i] : &anchor[i], &error);
+    }
+    if (!ok) {
+      state.SkipWithError(error.c_str());
       break;
     }
-    if (!session.ReadUntil(done, kScreenTimeoutMs)) {
-      state.SkipWithError("the screen did not arrive");
-      break;
+    auto median_of = [](const std::vector<StartSample>& samples, double StartSample::*field) {
+      std::vector<double> values;
+      for (const StartSample& sample : samples) values.push_back(sample.*field);
+      return Median(values);
+    };
+    state.SetIterationTime(1);
+    for (const auto& [side, samples] :
+         {std::pair{"anchor", &anchor}, std::pair{"viewer", &viewer}}) {
+      const std::string prefix = side;
+      state.counters[prefix + "_first_byte_us"] = median_of(*samples, &StartSample::first_byte_us);
+      state.counters[prefix + "_full_us"] = median_of(*samples, &StartSample::full_us);
+      state.counters[prefix + "_bytes"] = median_of(*samples, &StartSample::bytes);
     }
-    session.Drain(kQuietMs);
-    const Clock::time_point last = session.LastByte();
-    state.SetIterationTime(std::chrono::duration<double>(last - session.Started()).count());
-    state.counters["first_byte_us"] = Microseconds(session.FirstByte() - session.Started());
-    state.counters["full_us"] = Microseconds(last - session.Started());
-    state.counters["bytes"] = static_cast<double>(session.BytesRead());
   }
 }
 
@@ -271,17 +323,17 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
   if (startup_set != nullptr &&
       !CaptureFirstPicture(viewer, startup_set->set.folder, &anchor_argv)) {
     std::fprintf(stderr, "bench: the viewer's first picture did not arrive\n");
-    results->SetNote("startup/anchor", "no picture of the viewer to draw");
+    results->SetNote("startup", "no picture of the viewer to draw");
     startup_set = nullptr;
   }
   if (startup_set != nullptr) {
-    Process(benchmark::RegisterBenchmark("startup/anchor", RunStartup, anchor_argv,
-                                         startup_set->set.folder, FirstNotice, config.go_between),
-            config.process_repetitions);
-    Process(
-        benchmark::RegisterBenchmark("startup/viewer", RunStartup, std::vector<std::string>{viewer},
-                                     startup_set->set.folder, FirstNotice, config.go_between),
-        config.process_repetitions);
+    benchmark::RegisterBenchmark("startup", RunStartups, anchor_argv,
+                                 std::vector<std::string>{viewer}, startup_set->set.folder,
+                                 config.startup_runs, config.go_between)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(1);
   }
   for (const LoadedSet* data : sets) {
     // The first ticker of the look-up keys that the file holds (keys 0 to 8 of each ten).
@@ -310,8 +362,10 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
                 std::vector<std::string>{config.sqlite_shell, scratch + "/shell.OPT"}, script,
                 scratch, scratch + "/shell.OPT", load_set, config.go_between),
             config.process_repetitions);
-    // The same records as CSV (exported once, cached), imported as the publisher would.
-    const std::string csv = scratch + "/issue.csv";
+    // The same records as CSV (exported once, cached under the data set's name: a run on
+    // other sizes loads another set), imported as the publisher would.
+    const std::string csv =
+        scratch + "/" + fs::path(load_set->set.folder).filename().string() + ".csv";
     if (!fs::exists(csv)) {
       const ProcessResult exported =
           RunProcess({"/bin/sh", "-c", "exec \"$0\" export-csv \"$1\" >\"$2\"", tool,

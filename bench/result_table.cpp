@@ -16,6 +16,7 @@ bool Results::Get(const std::string& name, double* value) const {
 
 std::string Results::Note(const std::string& name) const {
   auto it = notes_.find(name);
+  if (it == notes_.end()) it = notes_.find(name.substr(0, name.find('#')));  // its benchmark's
   return it == notes_.end() ? std::string() : it->second;
 }
 

@@ -8,7 +8,8 @@
 
 namespace velt::bench {
 
-// Medians by name: "lookup/engine/1000000" (microseconds) or "startup/viewer#first_byte_us".
+// Medians by name: "lookup/engine/1000000" (microseconds) or "startup#viewer_first_byte_us" (a
+// counter of a benchmark). A counter without a note of its own has its benchmark's.
 class Results {
  public:
   void Set(const std::string& name, double value) { values_[name] = value; }

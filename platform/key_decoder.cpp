@@ -1,6 +1,7 @@
-// The input decoder's tables: control bytes, the Alt combinations, the xterm and VT sequences
-// of the extended keys, the terminal's own key strings, and the UTF-8 rules; typed characters
-// become code page 437 through the glyph table.
+// The input decoder's tables: control bytes, the Alt combinations (Esc and a character, a
+// control byte or a key string), the xterm and VT sequences of the extended keys, the
+// terminal's own key strings, and the UTF-8 rules; typed characters become code page 437
+// through the glyph table.
 #include "platform/key_decoder.h"
 
 #include <optional>
@@ -58,6 +59,42 @@ constexpr uint8_t AltScan(char c) {
   return 0;
 }
 
+// The PC's scan code of Alt with an extended key that terminals send; 0 where the PC has no
+// such combination (the keypad's centre, and any key of a terminal's own table beyond these).
+constexpr uint8_t AltOfExtended(uint8_t scan) {
+  struct AltKey {
+    uint8_t plain;
+    uint8_t alt;
+  };
+  constexpr AltKey kAltKeys[] = {
+      {scan::kHome, 0x97},   {scan::kUp, 0x98},     {scan::kPageUp, 0x99}, {scan::kLeft, 0x9B},
+      {scan::kRight, 0x9D},  {scan::kEnd, 0x9F},    {scan::kDown, 0xA0},   {scan::kPageDown, 0xA1},
+      {scan::kInsert, 0xA2}, {scan::kDelete, 0xA3}, {scan::kF11, 0x8B},    {scan::kF12, 0x8C},
+  };
+  if (scan >= scan::kF1 && scan <= scan::kF10)
+    return static_cast<uint8_t>(0x68 + (scan - scan::kF1));
+  for (const AltKey& key : kAltKeys) {
+    if (key.plain == scan) return key.alt;
+  }
+  return 0;
+}
+
+// Esc and a control byte in one burst. Every control byte not named gives nothing: Alt with a
+// Ctrl key is no key on the PC.
+struct EscapeControlRule {
+  uint8_t byte;
+  DecodedInput input;
+  uint8_t scan;
+};
+
+constexpr EscapeControlRule kEscapeControlRules[] = {
+    {0x09, DecodedInput::kKey, scan::kShiftTab},      // Esc Tab: Shift-Tab
+    {0x08, DecodedInput::kKey, scan::kAltBackspace},  // Alt-Backspace, in both its forms
+    {0x7F, DecodedInput::kKey, scan::kAltBackspace},
+    {0x0D, DecodedInput::kKey, scan::kAltEnter},  // Alt-Enter
+    {0x03, DecodedInput::kBreak, 0},              // Alt with Ctrl-C is still the break
+};
+
 // Strings kept from a terminal's entry: at least Esc and one byte, at most this long.
 constexpr size_t kMaxTerminalSequence = 16;
 
@@ -71,28 +108,29 @@ struct SequenceKey {
 };
 
 constexpr SequenceKey kSequenceKeys[] = {
-    {scan::kUp, 'A', 0, 0},      // Up: CSI A, SS3 A
-    {scan::kDown, 'B', 0, 0},    // Down: CSI B, SS3 B
-    {scan::kRight, 'C', 0, 0},   // Right: CSI C, SS3 C
-    {scan::kLeft, 'D', 0, 0},    // Left: CSI D, SS3 D
-    {scan::kHome, 'H', 1, 7},    // Home: CSI H, SS3 H, CSI 1 ~ (VT220), CSI 7 ~ (rxvt)
-    {scan::kEnd, 'F', 4, 8},     // End: CSI F, SS3 F, CSI 4 ~ (VT220), CSI 8 ~ (rxvt)
-    {scan::kPageUp, 0, 5, 0},    // PgUp: CSI 5 ~
-    {scan::kPageDown, 0, 6, 0},  // PgDn: CSI 6 ~
-    {scan::kInsert, 0, 2, 0},    // Ins: CSI 2 ~
-    {scan::kDelete, 0, 3, 0},    // Del: CSI 3 ~
-    {scan::kF1, 'P', 11, 0},     // F1: SS3 P, CSI 1;m P (modified), CSI 11 ~ (rxvt)
-    {0x3C, 'Q', 12, 0},          // F2: SS3 Q, CSI 1;m Q, CSI 12 ~
-    {0x3D, 'R', 13, 0},          // F3: SS3 R, CSI 1;m R, CSI 13 ~
-    {0x3E, 'S', 14, 0},          // F4: SS3 S, CSI 1;m S, CSI 14 ~
-    {0x3F, 0, 15, 0},            // F5: CSI 15 ~
-    {0x40, 0, 17, 0},            // F6: CSI 17 ~ (16 is not used)
-    {0x41, 0, 18, 0},            // F7: CSI 18 ~
-    {0x42, 0, 19, 0},            // F8: CSI 19 ~
-    {0x43, 0, 20, 0},            // F9: CSI 20 ~
-    {scan::kF10, 0, 21, 0},      // F10: CSI 21 ~
-    {scan::kF11, 0, 23, 0},      // F11: CSI 23 ~ (22 is not used)
-    {scan::kF12, 0, 24, 0},      // F12: CSI 24 ~
+    {scan::kShiftTab, 'Z', 0, 0},  // Shift-Tab: CSI Z (back tab)
+    {scan::kUp, 'A', 0, 0},        // Up: CSI A, SS3 A
+    {scan::kDown, 'B', 0, 0},      // Down: CSI B, SS3 B
+    {scan::kRight, 'C', 0, 0},     // Right: CSI C, SS3 C
+    {scan::kLeft, 'D', 0, 0},      // Left: CSI D, SS3 D
+    {scan::kHome, 'H', 1, 7},      // Home: CSI H, SS3 H, CSI 1 ~ (VT220), CSI 7 ~ (rxvt)
+    {scan::kEnd, 'F', 4, 8},       // End: CSI F, SS3 F, CSI 4 ~ (VT220), CSI 8 ~ (rxvt)
+    {scan::kPageUp, 0, 5, 0},      // PgUp: CSI 5 ~
+    {scan::kPageDown, 0, 6, 0},    // PgDn: CSI 6 ~
+    {scan::kInsert, 0, 2, 0},      // Ins: CSI 2 ~
+    {scan::kDelete, 0, 3, 0},      // Del: CSI 3 ~
+    {scan::kF1, 'P', 11, 0},       // F1: SS3 P, CSI 1;m P (modified), CSI 11 ~ (rxvt)
+    {0x3C, 'Q', 12, 0},            // F2: SS3 Q, CSI 1;m Q, CSI 12 ~
+    {0x3D, 'R', 13, 0},            // F3: SS3 R, CSI 1;m R, CSI 13 ~
+    {0x3E, 'S', 14, 0},            // F4: SS3 S, CSI 1;m S, CSI 14 ~
+    {0x3F, 0, 15, 0},              // F5: CSI 15 ~
+    {0x40, 0, 17, 0},              // F6: CSI 17 ~ (16 is not used)
+    {0x41, 0, 18, 0},              // F7: CSI 18 ~
+    {0x42, 0, 19, 0},              // F8: CSI 19 ~
+    {0x43, 0, 20, 0},              // F9: CSI 20 ~
+    {scan::kF10, 0, 21, 0},        // F10: CSI 21 ~
+    {scan::kF11, 0, 23, 0},        // F11: CSI 23 ~ (22 is not used)
+    {scan::kF12, 0, 24, 0},        // F12: CSI 24 ~
 };
 // Everything else ends as a dropped sequence: the bracketed-paste markers CSI 200 ~ and
 // CSI 201 ~, focus reports, keypad keys of application mode, answers to queries.
@@ -214,15 +252,67 @@ DecodeResult DecodeUtf8(std::string_view bytes, bool more_may_come) {
   return Character(rule->length, code);
 }
 
-// Esc and the byte after it that is neither [ nor O: Alt with a printable character, or Esc.
-DecodeResult DecodeEscape(std::string_view bytes) {
-  const char next = bytes[1];
-  if (next == ' ') return Character(2, ' ');  // Alt with Space is a blank on the PC
-  if (next > ' ' && next < 0x7F) {
-    const uint8_t scan = AltScan(next);
-    return scan != 0 ? Found(2, DecodedInput::kKey, KeyEvent{0, scan}) : Dropped(2);
+DecodeResult Extended(size_t used, uint8_t scan) {
+  return Found(used, DecodedInput::kKey, KeyEvent{0, scan});
+}
+
+// A key string at the start of `bytes`, which begins with Esc: one of the terminal's own, or a
+// CSI, SS3 or Linux console sequence, whole (its key or nothing), cut short (kNeedMore while
+// more may come) or broken off. False when `bytes` begins with none of them.
+bool DecodeKeyString(std::string_view bytes, bool more_may_come, const KeySequences* terminal,
+                     DecodeResult* result) {
+  if (terminal != nullptr) {
+    const KeySequences::Match match = terminal->Find(bytes);
+    if (match.could_grow && more_may_come) {
+      *result = NeedMore();
+      return true;
+    }
+    if (match.length != 0) {
+      *result = Extended(match.length, match.scan);
+      return true;
+    }
   }
-  return Character(1, kEscape);  // Esc, then whatever follows it on its own
+  if (bytes.size() == 1) {
+    if (!more_may_come) return false;
+    *result = NeedMore();
+    return true;
+  }
+  if (bytes[1] != '[' && bytes[1] != 'O') return false;
+  *result = DecodeSequence(bytes, more_may_come);
+  return true;
+}
+
+// Esc and a second Esc in one burst: Alt with the key string that the second one begins, or
+// Alt-Esc when it begins none.
+DecodeResult DecodeEscapeEscape(std::string_view bytes, bool more_may_come,
+                                const KeySequences* terminal) {
+  DecodeResult inner;
+  if (!DecodeKeyString(bytes.substr(1), more_may_come, terminal, &inner)) {
+    return Extended(2, scan::kAltEscape);
+  }
+  if (inner.status == DecodeStatus::kNeedMore) return inner;
+  const uint8_t alt = inner.input == DecodedInput::kKey ? AltOfExtended(inner.key.scan) : 0;
+  return alt != 0 ? Extended(1 + inner.used, alt) : Dropped(1 + inner.used);
+}
+
+// Esc and the byte after it, which begins no key string: Alt with a printable character, the
+// key of Esc and a control byte, or Esc (before a character beyond ASCII).
+DecodeResult DecodeEscape(std::string_view bytes, bool more_may_come,
+                          const KeySequences* terminal) {
+  const auto next = static_cast<uint8_t>(bytes[1]);
+  if (next == kEscape) return DecodeEscapeEscape(bytes, more_may_come, terminal);
+  if (next < 0x20 || next == 0x7F) {
+    for (const EscapeControlRule& rule : kEscapeControlRules) {
+      if (next == rule.byte) return Found(2, rule.input, KeyEvent{0, rule.scan});
+    }
+    return Dropped(2);
+  }
+  if (next == ' ') return Character(2, ' ');  // Alt with Space is a blank on the PC
+  if (next < 0x7F) {
+    const uint8_t scan = AltScan(static_cast<char>(next));
+    return scan != 0 ? Extended(2, scan) : Dropped(2);
+  }
+  return Character(1, kEscape);  // Esc, then the character on its own
 }
 
 }  // namespace
@@ -254,16 +344,10 @@ DecodeResult DecodeKey(std::string_view bytes, bool more_may_come, const KeySequ
   if (bytes.empty()) return NeedMore();
   const auto first = static_cast<uint8_t>(bytes[0]);
   if (first == kEscape) {
-    if (terminal != nullptr) {
-      const KeySequences::Match match = terminal->Find(bytes);
-      if (match.could_grow && more_may_come) return NeedMore();
-      if (match.length != 0) {
-        return Found(match.length, DecodedInput::kKey, KeyEvent{0, match.scan});
-      }
-    }
-    if (bytes.size() == 1) return more_may_come ? NeedMore() : Character(1, kEscape);
-    if (bytes[1] == '[' || bytes[1] == 'O') return DecodeSequence(bytes, more_may_come);
-    return DecodeEscape(bytes);
+    DecodeResult result;
+    if (DecodeKeyString(bytes, more_may_come, terminal, &result)) return result;
+    if (bytes.size() == 1) return Character(1, kEscape);  // nothing more came: the Esc key
+    return DecodeEscape(bytes, more_may_come, terminal);
   }
   for (const ControlRule& rule : kControlRules) {
     if (first == rule.byte) return Found(1, rule.input, KeyEvent{rule.code, 0});

@@ -68,11 +68,22 @@ class KeySequences {
 // extended key of the Alt combination (a letter in either case, a digit, - = [ ] ; ' ` \ , . /
 // and their shifted forms), a blank for Alt with Space (as the PC gives it), and nothing for a
 // character that has no Alt combination. Esc [ and Esc O begin sequences, not Alt keys.
+// An Esc followed in the same burst by a control byte is the extended key that the pair
+// stands for: Esc Tab is Shift-Tab (the Linux console's string for it), Esc and Backspace,
+// Enter or Esc are Alt with that key, Esc and Ctrl-C the break, and any other control byte
+// after Esc nothing. An Esc followed in the same burst by a whole key string (the Esc-prefix
+// form of Alt) is Alt with that key: Alt with an arrow, Home, End, PgUp, PgDn, Ins, Del or a
+// function key, and nothing for a key the PC has no Alt combination of. An Esc alone, or one
+// whose next key comes after the escape delay, is the Esc key.
 DecodeResult DecodeKey(std::string_view bytes, bool more_may_come,
                        const KeySequences* terminal = nullptr);
 
 // Scan codes of the PC keyboard's extended keys that terminals send.
 namespace scan {
+inline constexpr uint8_t kAltEscape = 0x01;
+inline constexpr uint8_t kAltBackspace = 0x0E;
+inline constexpr uint8_t kShiftTab = 0x0F;
+inline constexpr uint8_t kAltEnter = 0x1C;
 inline constexpr uint8_t kF1 = 0x3B;
 inline constexpr uint8_t kF5 = 0x3F;
 inline constexpr uint8_t kF10 = 0x44;

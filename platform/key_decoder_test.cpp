@@ -1,5 +1,6 @@
 // Tests of the terminal input decoder: one table of byte strings and the keys they give, run
-// whole, byte by byte and cut short; and a long paste.
+// whole, byte by byte and cut short; UTF-8 at every edge of its ranges; the escape delay
+// between Esc and a later key; a long paste; the terminal's own key strings.
 #include "platform/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -90,11 +91,37 @@ constexpr TestCase kTestCase[] = {
     // Ctrl-C is the break, not a key; NUL gives nothing.
     {"\x03", "BRK"},
     {"a\x03" "b", "61 BRK 62"},
-    // Esc alone, two Escs, Esc before a control key or a character beyond ASCII.
+    // Esc alone, and Esc before a character beyond ASCII.
     {"\x1b", "1B"},
-    {"\x1b\x1b", "1B 1B"},
-    {"\x1b\r", "1B 0D"},
     {"\x1b\xc3\xa4", "1B 84"},
+    // Esc and a control byte in one burst: Shift-Tab (the Linux console's Esc Tab), Alt with
+    // Backspace (both forms), Enter or Esc; Ctrl-C stays the break; Alt with another Ctrl key
+    // is nothing.
+    {"\x1b\t", "00+0F"},
+    {"q1\x1b\tz", "71 31 00+0F 7A"},
+    {"\x1b\x7f\x1b\x08", "00+0E 00+0E"},
+    {"\x1b\r", "00+1C"},
+    {"\x1b\x1b", "00+01"},
+    {"a\x1b\x03" "b", "61 BRK 62"},
+    {"\x1b\x01\x1b\n\x1b\x1a\x1b\x1f" "a", "61"},
+    // Esc and a whole key string in one burst (Alt as Esc-prefix terminals send it): Alt with
+    // that key, whatever form the key takes; nothing for one without an Alt combination.
+    {"\x1b\x1b[A", "00+98"},
+    {"q1\x1b\x1b[Az", "71 31 00+98 7A"},
+    {"\x1b\x1bOA\x1b\x1b[1;5A", "00+98 00+98"},
+    {"\x1b\x1b[B\x1b\x1b[C\x1b\x1b[D", "00+A0 00+9D 00+9B"},
+    {"\x1b\x1b[H\x1b\x1b[F\x1b\x1b[5~\x1b\x1b[6~", "00+97 00+9F 00+99 00+A1"},
+    {"\x1b\x1b[1~\x1b\x1b[8~\x1b\x1b[2~\x1b\x1b[3~", "00+97 00+9F 00+A2 00+A3"},
+    {"\x1b\x1bOP\x1b\x1b[15~\x1b\x1b[21~", "00+68 00+6C 00+71"},
+    {"\x1b\x1b[23~\x1b\x1b[24;5~", "00+8B 00+8C"},
+    {"\x1b\x1b[[A\x1b\x1b[[E", "00+68 00+6C"},
+    {"x\x1b\x1b[Zy", "78 79"},                     // Alt-Shift-Tab: no such key
+    {"x\x1b\x1b[99~y", "78 79"},                   // an unknown sequence: dropped whole
+    {"\x1b\x1b[200~ab\x1b[201~", "61 62"},
+    // Esc, Esc and what begins no key string: Alt-Esc, then that on its own.
+    {"\x1b\x1bx", "00+01 78"},
+    {"\x1b\x1b\x1b[A", "00+01 00+48"},
+    {"\x1b\x1b\t", "00+01 09"},
     // Esc and a printable character in one burst: Alt with that key, the PC's extended key.
     {"\x1bx", "00+2D"},
     {"ab\x1b" "c", "61 62 00+2E"},
@@ -135,6 +162,9 @@ constexpr TestCase kTestCase[] = {
     // Function keys F1 to F12.
     {"\x1bOP\x1bOQ\x1bOR\x1bOS", "00+3B 00+3C 00+3D 00+3E"},
     {"\x1b[1;2P", "00+3B"},
+    // Shift-Tab as xterm sends it (back tab).
+    {"\x1b[Z", "00+0F"},
+    {"\x1b[1;2Z", "00+0F"},
     {"\x1b[11~\x1b[14~", "00+3B 00+3E"},
     {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~", "00+3F 00+40 00+41 00+42"},
     {"\x1b[20~\x1b[21~\x1b[23~\x1b[24~", "00+43 00+44 00+85 00+86"},
@@ -147,7 +177,7 @@ constexpr TestCase kTestCase[] = {
     {"\x1b[<0;10;20M", ""},
     {"\x1bOE", ""},
     {"\x1b[I\x1b[O", ""},
-    {"x\x1b[Zy", "78 79"},
+    {"x\x1b[Yy", "78 79"},
     // Bracketed-paste markers are dropped; what they hold is typed.
     {"\x1b[200~ab\x1b[201~", "61 62"},
     // A sequence cut by a byte that cannot be in it: the part before it is dropped.
@@ -219,9 +249,10 @@ struct CutShort {
 };
 
 constexpr CutShort kCutShort[] = {
-    {"\x1b", "1B"},   {"\x1b[", ""},    {"\x1bO", ""},        {"\x1b[1", ""},
-    {"\x1b[1;5", ""}, {"\x1b[[", ""},   {"\x1b[24", ""},      {"\x1b[200", ""},
-    {"\xc3", ""},     {"\xe2\x94", ""}, {"\xf0\x9f\x98", ""},
+    {"\x1b", "1B"},    {"\x1b[", ""},     {"\x1bO", ""},        {"\x1b[1", ""},
+    {"\x1b[1;5", ""},  {"\x1b[[", ""},    {"\x1b[24", ""},      {"\x1b[200", ""},
+    {"\xc3", ""},      {"\xe2\x94", ""},  {"\xf0\x9f\x98", ""}, {"\x1b\x1b", "00+01"},
+    {"\x1b\x1b[", ""}, {"\x1b\x1bO", ""}, {"\x1b\x1b[1;3", ""}, {"\x1b\x1b[[", ""},
 };
 
 TEST(DecodeKey, CutShortInputWaitsThenGivesNoStrayKeys) {
@@ -230,6 +261,120 @@ TEST(DecodeKey, CutShortInputWaitsThenGivesNoStrayKeys) {
     EXPECT_EQ(DecodeKey(input, true).status, DecodeStatus::kNeedMore)
         << ::testing::PrintToString(input);
     EXPECT_EQ(DecodeWhole(input), test.events_when_cut) << ::testing::PrintToString(input);
+  }
+}
+
+// An Esc whose next key comes after the escape delay is the Esc key, and that key is itself:
+// Esc then Tab is no Shift-Tab, Esc then Up no Alt-Up.
+TEST(DecodeKey, EscAndALaterKeyStayTwoKeys) {
+  for (const std::string_view later : {"\t", "\x1b[A", "\r", "x", "\x1b"}) {
+    std::string pending = "\x1b";
+    std::string events;
+    Drain(pending, false, events);
+    EXPECT_EQ(events, "");
+    Drain(pending, true, events);
+    pending = later;
+    Drain(pending, false, events);
+    Drain(pending, true, events);
+    EXPECT_EQ(events, "1B " + DecodeWhole(later)) << ::testing::PrintToString(later);
+  }
+}
+
+// UTF-8 at every edge of its rules, decoded step by step with nothing more to come: a
+// character's code page 437 code ("84"), a whole character without one ("-3": dropped, three
+// bytes used), or a byte that starts no character ("x": one byte dropped, the next one read
+// on its own). Each range is tried just inside and just outside both of its ends.
+std::string Utf8Steps(std::string_view input) {
+  std::string steps;
+  while (!input.empty()) {
+    const DecodeResult result = DecodeKey(input, false);
+    if (!steps.empty()) steps += ' ';
+    if (result.status == DecodeStatus::kNotKey) {
+      steps += 'x';
+    } else if (result.input == DecodedInput::kNothing) {
+      steps += "-" + std::to_string(result.used);
+    } else {
+      steps += EventText(result);
+    }
+    if (result.used == 0) return steps + " (no progress)";
+    input.remove_prefix(result.used);
+  }
+  return steps;
+}
+
+// clang-format off
+constexpr TestCase kUtf8Edges[] = {
+    // Lead bytes: 80h-BFh continue, C0h and C1h only begin overlong forms, F5h-FFh nothing.
+    {"\x7e", "7E"},                          // the last ASCII character
+    {"\x80" "a", "x 61"},
+    {"\xbf" "a", "x 61"},
+    {"\xc0\x80", "x x"},                     // overlong NUL
+    {"\xc1\xbf", "x x"},                     // overlong 7Fh
+    {"\xc2\x80", "-2"},                      // 80h, the first two-byte character (a C1 control)
+    {"\xc2\xa0", "FF"},                      // no-break space
+    {"\xc3\x87\xc3\xbf", "80 98"},           // C cedilla, y diaeresis
+    {"\xdf\xbf", "-2"},                      // 7FFh, the last two-byte character
+    {"\xe0\xa0\x80", "-3"},                  // 800h, the first three-byte character
+    {"\xe0\x9f\xbf", "x x x"},               // overlong 7FFh
+    {"\xe0\xbf\xbf", "-3"},
+    {"\xe1\x80\x80", "-3"},
+    {"\xec\xbf\xbf", "-3"},
+    {"\xed\x80\x80", "-3"},
+    {"\xed\x9f\xbf", "-3"},                  // D7FFh, the last before the surrogates
+    {"\xed\xa0\x80", "x x x"},               // D800h, the first surrogate
+    {"\xed\xbf\xbf", "x x x"},               // DFFFh, the last surrogate
+    {"\xee\x80\x80", "-3"},                  // E000h, the first after them
+    {"\xef\xbf\xbf", "-3"},                  // FFFFh, the last three-byte character
+    {"\xf0\x90\x80\x80", "-4"},              // 10000h, the first four-byte character
+    {"\xf0\x8f\xbf\xbf", "x x x x"},          // overlong FFFFh
+    {"\xf0\xbf\xbf\xbf", "-4"},
+    {"\xf1\x80\x80\x80", "-4"},
+    {"\xf3\xbf\xbf\xbf", "-4"},
+    {"\xf4\x80\x80\x80", "-4"},
+    {"\xf4\x8f\xbf\xbf", "-4"},              // 10FFFFh, the last character
+    {"\xf4\x90\x80\x80", "x x x x"},          // 110000h
+    {"\xf5\x80\x80\x80", "x x x x"},
+    {"\xf7\xbf\xbf\xbf", "x x x x"},
+    {"\xf8\x88\x80\x80\x80", "x x x x x"},
+    {"\xfe\xff", "x x"},
+    // Continuation bytes are 80h-BFh, in every place after the lead.
+    {"\xc2\x7f", "x 08"},                    // DEL after the lead: Backspace on its own
+    {"\xc2\xc0\x80", "x x x"},
+    {"\xc3\xbf", "98"},
+    {"\xe2\x94\x80", "C4"},                  // box line
+    {"\xe2\x94\x7f", "x x 08"},
+    {"\xe2\x94\xc0", "x x x"},
+    {"\xe2\x7f\x80", "x 08 x"},
+    {"\xe2\xc0\x80", "x x x"},
+    {"\xe2\x96\xa0", "FE"},                  // black square
+    {"\xe2\x96\x91", "B0"},                  // light shade
+    {"\xf0\x9f\x98\x80", "-4"},
+    {"\xf0\x9f\x98\x7f", "x x x 08"},
+    {"\xf0\x9f\x98\xc0", "x x x x"},
+    {"\xf0\x9f\x7f\x80", "x x 08 x"},
+    {"\xf0\x9f\xc0\x80", "x x x x"},
+    {"\xf0\x7f\x98\x80", "x 08 x x"},
+    // Cut short, with nothing more to come: every byte on its own.
+    {"\xc3", "x"},
+    {"\xe2\x94", "x x"},
+    {"\xf4\x8f\xbf", "x x x"},
+};
+// clang-format on
+
+TEST(DecodeKey, Utf8AtEveryEdge) {
+  for (const TestCase& test : kUtf8Edges) {
+    std::string_view input(test.input);
+    EXPECT_EQ(Utf8Steps(input), test.events) << "input: " << ::testing::PrintToString(input);
+  }
+}
+
+// While more may come, a character's beginning waits, and a byte that cannot continue it is
+// known at once: the same steps as above, byte by byte.
+TEST(DecodeKey, Utf8EdgesByteByByteGiveTheSameKeys) {
+  for (const TestCase& test : kUtf8Edges) {
+    std::string_view input(test.input);
+    EXPECT_EQ(DecodeByteByByte(input), DecodeWhole(input))
+        << "input: " << ::testing::PrintToString(input);
   }
 }
 
@@ -262,11 +407,12 @@ TEST(DecodeKey, TheTerminalsOwnKeyStringsGiveThePcCodes) {
   KeySequences terminal;
   terminal.Add("\x1b[G", scan::kKeypadCenter);  // the Linux console's keypad 5
   terminal.Add("\x1b[[A", scan::kF1);
-  terminal.Add("\x1b[25~", 0x54);         // a made-up key with a scan code of its own
-  terminal.Add("\x1b[11;9~", scan::kF5);  // a longer string that shares a beginning
-  terminal.Add("x", scan::kF1);           // not an escape sequence: not kept
+  terminal.Add("\x1b[25~", 0x54);           // a made-up key with a scan code of its own
+  terminal.Add("\x1b[11;9~", scan::kF5);    // a longer string that shares a beginning
+  terminal.Add("\x1b\t", scan::kShiftTab);  // the Linux console's Shift-Tab
+  terminal.Add("x", scan::kF1);             // not an escape sequence: not kept
   terminal.Add("", scan::kF1);
-  EXPECT_EQ(terminal.Size(), 4u);
+  EXPECT_EQ(terminal.Size(), 5u);
   const TestCase kCases[] = {
       {"\x1b[G", "00+4C"},
       {"\x1b[[A", "00+3B"},
@@ -276,6 +422,11 @@ TEST(DecodeKey, TheTerminalsOwnKeyStringsGiveThePcCodes) {
       {"\x1b[A\x1bx", "00+48 00+2D"},
       {"\x1b[99~b", "62"},
       {"x", "78"},
+      {"\x1b\t", "00+0F"},
+      {"\x1b\x1b[G", ""},        // Alt with the keypad's centre: no such key
+      {"\x1b\x1b[[A", "00+68"},  // Alt with the terminal's own F1
+      {"\x1b\x1b[25~z", "7A"},   // Alt with a key that has no Alt combination
+      {"\x1b\x1b[11;9~", "00+6C"},
   };
   for (const TestCase& c : kCases) {
     SCOPED_TRACE(::testing::PrintToString(std::string_view(c.input)));
@@ -283,6 +434,7 @@ TEST(DecodeKey, TheTerminalsOwnKeyStringsGiveThePcCodes) {
     EXPECT_EQ(DecodeByteByByte(c.input, &terminal), c.events);
   }
   EXPECT_EQ(DecodeKey("\x1b[11;", true, &terminal).status, DecodeStatus::kNeedMore);
+  EXPECT_EQ(DecodeKey("\x1b\x1b[11;", true, &terminal).status, DecodeStatus::kNeedMore);
   EXPECT_EQ(DecodeKey("\x1b", true, &terminal).status, DecodeStatus::kNeedMore);
   EXPECT_EQ(DecodeWhole("\x1b", &terminal), "1B");
 }

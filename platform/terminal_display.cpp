@@ -148,6 +148,7 @@ constexpr TerminfoKey kTerminfoKeys[] = {
     {"kf10", scan::kF10},
     {"kf11", scan::kF11},
     {"kf12", scan::kF12},
+    {"kcbt", scan::kShiftTab},  // the Linux console's is Esc Tab, xterm's CSI Z
     {"kcuu1", scan::kUp},
     {"kcud1", scan::kDown},
     {"kcub1", scan::kLeft},
@@ -182,22 +183,17 @@ std::string WithoutPadding(std::string_view text) {
   return out;
 }
 
-// Looks the terminal type up without writing anything; the message says what is missing.
-bool CheckTerminalType(const char* term, int fd, std::string* error) {
+// Why the terminal type `term` is of no use to curses, for the message: its description
+// looked up again, only once curses has refused it.
+std::string UnknownTypeMessage(const char* term, int fd) {
   int status = 0;
-  if (setupterm(term, fd, &status) != OK) {
-    *error = (status == -1) ? "no terminal database was found"
-                            : "the terminal type \"" + std::string(term) + "\" is not known";
-    return false;
-  }
-  const bool usable = !Capability("cup").empty() && tigetflag("hc") <= 0;
-  del_curterm(set_curterm(nullptr));
-  if (!usable) {
-    *error = "the terminal type \"" + std::string(term) + "\" cannot place the cursor";
-    return false;
-  }
-  return true;
+  if (setupterm(term, fd, &status) == OK) del_curterm(set_curterm(nullptr));
+  return status == -1 ? "no terminal database was found"
+                      : "the terminal type \"" + std::string(term) + "\" is not known";
 }
+
+// Whether the current terminal (as curses read its description) can place its cursor.
+bool CanPlaceCursor() { return !Capability("cup").empty() && tigetflag("hc") <= 0; }
 
 }  // namespace
 
@@ -242,6 +238,7 @@ struct TerminalDisplay::State {
 
   void CheckEnd();
   void CheckSignals();
+  void DiscardScreen();
   void InstallFatalHandlers();
   void RemoveFatalHandlers();
   void Resize();
@@ -258,6 +255,23 @@ struct TerminalDisplay::State {
 void TerminalDisplay::State::CheckEnd() {
   const int number = TakeEndSignal();
   if (number != 0) end.End(128 + number);
+}
+
+// Lets go of a screen that will not be used, sending nothing of what curses buffered: the
+// modes and the handlers of before, the buffer written into /dev/null (or, without it, the
+// screen left unfreed: the program ends on this failure anyway), the terminal closed.
+void TerminalDisplay::State::DiscardScreen() {
+  tcsetattr(fd, TCSANOW, &saved_modes);
+  signals.Restore();
+  const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (sink >= 0) {
+    dup2(sink, fd);
+    close(sink);
+    delscreen(screen);
+  }
+  screen = nullptr;
+  std::fclose(tty);
+  tty = nullptr;
 }
 
 void TerminalDisplay::State::CheckSignals() {
@@ -286,8 +300,11 @@ std::string TerminalDisplay::State::Glyph(uint8_t code) const {
 
 void TerminalDisplay::State::PutCell(int row, int column, uint8_t code) {
   // The bottom-right cell of the terminal reports ERR although it is drawn; a cell cannot
-  // fail otherwise, so results are not looked at.
-  if (utf8) {
+  // fail otherwise, so results are not looked at. Printable ASCII is its own glyph in both
+  // forms, and the narrow call is the quick one.
+  if (code >= 0x20 && code < 0x7F) {
+    mvwaddch(stdscr, row, column, static_cast<chtype>(code));
+  } else if (utf8) {
     const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(code)), L'\0'};
     cchar_t cell;
     setcchar(&cell, text, A_NORMAL, 0, nullptr);
@@ -313,7 +330,7 @@ bool TerminalDisplay::State::Draw() {
   if (redraw_all) {
     werase(stdscr);
     clearok(curscr, TRUE);
-    drawn.fill(-1);
+    drawn.fill(' ');  // erased: every cell a blank, which blank cells need not be drawn again
     redraw_all = false;
   }
   for (int row = 0; row < grid_rows; ++row) {
@@ -468,11 +485,9 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
   if (state->tty == nullptr)
     return fail("no terminal: /dev/tty: " + std::string(std::strerror(errno)));
   state->fd = fileno(state->tty);
-  if (tcgetattr(state->fd, &state->saved_modes) != 0 ||
-      !CheckTerminalType(term, state->fd, &message)) {
-    if (message.empty()) message = "/dev/tty is not a terminal";
+  if (tcgetattr(state->fd, &state->saved_modes) != 0) {
     std::fclose(state->tty);
-    return fail(message);
+    return fail("/dev/tty is not a terminal");
   }
 
   // The handlers of before curses (which puts its own in when it finds the defaults): Close
@@ -480,10 +495,18 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
   state->signals.SaveActions();
   bool delay_set_by_user = false;
   state->escape_delay_ms = EscapeDelayMs(&delay_set_by_user);
-  state->screen = newterm(nullptr, state->tty, state->tty);
+  // The terminal's description is read once, by curses, which sends nothing yet: what it
+  // sets the terminal up with waits in its buffer until the first key mode or picture.
+  state->screen = newterm(term, state->tty, state->tty);
   if (state->screen == nullptr) {
+    message = UnknownTypeMessage(term, state->fd);
+    state->signals.Restore();
     std::fclose(state->tty);
-    return fail("the terminal type \"" + std::string(term) + "\" is not known");
+    return fail(message);
+  }
+  if (!CanPlaceCursor()) {
+    state->DiscardScreen();
+    return fail("the terminal type \"" + std::string(term) + "\" cannot place the cursor");
   }
   if (!delay_set_by_user) set_escdelay(kDefaultEscapeDelayMs);
   raw();

@@ -11,7 +11,9 @@ fail() {
 build_package() {
   local source_dir=$1 work=$2
   build=$work/build
+  # As make package builds it: the viewer on the shared SQLite and curses.
   cmake --log-level=WARNING -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DVELT_STATIC_VIEWER=OFF \
     >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "configure"; }
   cmake --build "$build" -j "$(nproc)" --target veltrocaster forecast-data >"$work/log" 2>&1 ||
     { tail -40 "$work/log" >&2; fail "build"; }

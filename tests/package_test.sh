@@ -6,7 +6,9 @@
 # manual pages and changelog gzipped with -9n, a copyright file that says what --version
 # says, a changelog of this version, a long description, a maintainer's real-looking address,
 # programs stripped of their tool notes and built hardened (relro, bindnow, PIE, stack
-# protector, fortified calls). It declares the libraries it needs and apt-get would install it.
+# protector, fortified calls). It declares the package of every library the programs need
+# (the viewer links SQLite and curses in where their static archives exist) and apt-get would
+# install it.
 # make install into a DESTDIR puts the same files in place and make uninstall removes them.
 # Skipped (77) without dpkg-deb or cpack.
 set -euo pipefail
@@ -98,9 +100,25 @@ maintainer=$(dpkg-deb -f "$deb" Maintainer)
 [[ $maintainer =~ ^[^\<]+\ \<[^@\ ]+@([a-z0-9-]+\.)+[a-z]+\>$ ]] || fail "Maintainer: $maintainer"
 [[ $maintainer != *@localhost* && $maintainer != *localdomain* ]] || fail "Maintainer: $maintainer"
 [ "$(dpkg-deb -f "$deb" Recommends)" = bash-completion ] || fail "Recommends: not bash-completion"
+# Depends names the package of every shared library either program needs (the viewer links
+# SQLite and curses in where their static archives exist; the data tool does not).
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libncursesw6 libsqlite3-0; do
-  [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
+[[ "$depends" == *libc6* ]] || fail "Depends lacks libc6: $depends"
+command -v readelf >/dev/null || fail "no readelf to read the programs' libraries"
+for program in forecast-data veltrocaster; do
+  for library in $(readelf -d "$work/unpacked/usr/bin/$program" |
+    sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    case "$library" in
+      libc.so.* | libm.so.* | ld-linux*) package=libc6 ;;
+      libsqlite3.so.*) package=libsqlite3-0 ;;
+      libncursesw.so.6) package=libncursesw6 ;;
+      libtinfo.so.6) package=libtinfo6 ;;
+      libstdc++.so.6) package=libstdc++6 ;;
+      libgcc_s.so.1) package=libgcc-s1 ;;
+      *) fail "$program needs $library, of no package this test knows" ;;
+    esac
+    [[ "$depends" == *"$package"* ]] || fail "$program needs $library, Depends lacks $package: $depends"
+  done
 done
 if command -v apt-get >/dev/null; then
   apt-get install --simulate "$deb" >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "apt-get install"; }

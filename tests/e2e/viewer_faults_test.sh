@@ -110,14 +110,22 @@ new_issue btrieve_tty
 script btrieve_tty 'echo "written past the viewer" >/dev/tty'
 btrieve_case btrieve_tty "$W/first_prompt.txt"
 
-# --- Terminal types that cannot serve (none, unknown, dumb): runtime error 102 on standard
-# error, not one byte written to the terminal, the folder untouched.
-for case in unset unknown dumb; do
+# --- Terminal types that cannot serve (none, unknown, dumb, and one that cannot place its
+# cursor although it has strings to set the terminal up, which curses buffers): runtime error
+# 102 on standard error, not one byte written to the terminal, the folder untouched.
+mkdir -p "$W/terminfo"
+printf '%s\n' 'velt-nocup|a terminal that cannot place its cursor,' \
+  '	am, cols#80, lines#25, bel=^G, cr=\r, cud1=\n, ind=\n,' \
+  '	smcup=\E[?1049h, rmcup=\E[?1049l, sgr0=\E[m, csr=\E[%i%p1%d;%p2%dr, rmkx=\E[?1l,' \
+  >"$W/nocup.src"
+tic -o "$W/terminfo" "$W/nocup.src" || tmux_fail "tic could not compile a terminal description"
+for case in unset unknown dumb nocup; do
   new_issue "term_$case"
   case "$case" in
     unset) settings=(-u TERM) ;;
     unknown) settings=(TERM=velt-no-such-terminal) ;;
     dumb) settings=(TERM=dumb) ;;
+    nocup) settings=("TERMINFO=$W/terminfo" TERM=velt-nocup) ;;
   esac
   PRELUDE="echo ready; read -r" run_viewer "term_$case" "${settings[@]}"
   tmux_wait_for_text "ready"

@@ -24,10 +24,18 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The scan codes of the extended keys that terminals send, and of the Alt combinations.
+// The scan codes of the extended keys that terminals send, and of the Alt combinations (with
+// a character, Esc, Backspace, Enter, an arrow or editing key, or a function key).
 bool KnownScan(uint8_t scan) {
   namespace s = velt::scan;
   if (scan >= s::kF1 && scan <= s::kF10) return true;
+  if ((scan >= 0x68 && scan <= 0x71) || scan == 0x8B || scan == 0x8C ||
+      (scan >= 0x97 && scan <= 0xA3 && scan != 0x9A && scan != 0x9C && scan != 0x9E)) {
+    return true;
+  }
+  for (uint8_t known : {s::kAltEscape, s::kAltBackspace, s::kShiftTab, s::kAltEnter}) {
+    if (scan == known) return true;
+  }
   if ((scan >= 0x10 && scan <= 0x1B) || (scan >= 0x1E && scan <= 0x29) ||
       (scan >= 0x2B && scan <= 0x35) || (scan >= 0x78 && scan <= 0x83) ||
       scan == s::kKeypadCenter) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "platform/record_file_writer.h"
 #include "platform/temporary_cleanup.h"
@@ -106,7 +107,7 @@ TEST_F(WebCommandTest, TheIndexHoldsTheFactsAndARowATickerInOrder) {
   EXPECT_NE(index.find("<dt>Records</dt><dd>16</dd>"), std::string::npos);
   EXPECT_EQ(Count(index, "<tr><th scope=row>"), 5u);
   // Ticker order, each linked; FALL's newest: 42 last, -0.5 net change, 25000 shares, its
-  // damped and capped horizons, its rank score (the 1-to-3-week percent).
+  // damped and capped horizons, and no rank: only GAP has a forecast of the newest date.
   size_t at = 0;
   for (const char* ticker : {"FALL", "FLAT", "GAP", "ONE", "RISE"}) {
     const std::string page = TickerPageName(ticker);
@@ -117,8 +118,42 @@ TEST_F(WebCommandTest, TheIndexHoldsTheFactsAndARowATickerInOrder) {
     at = found;
   }
   EXPECT_NE(index.find("<a href=\"fall.html\">FALL</a><td>930326<td>42.000<td>-0.500<td>25000"
-                       "<td>-10<td>37.0<td>-20<td>32.0<td>-40<td>25.2<td>-10</tr>"),
+                       "<td>-10<td>37.0<td>-20<td>32.0<td>-40<td>25.2<td>none</tr>"),
             std::string::npos);
+  EXPECT_NE(index.find("<td>1</tr>"), std::string::npos);  // GAP, first of one
+  EXPECT_EQ(Count(index, "<td>none</tr>"), 4u);
+}
+
+// The index's ranks are the top command's own order, ticker for ticker, on the sample issue.
+TEST_F(WebCommandTest, TheRankColumnIsTheTopCommandsOrder) {
+  const std::string sample_text = folder_ / "sample.txt";
+  const std::string sample = folder_ / "sample.OPT";
+  ASSERT_EQ(Tool({"sample", sample_text, "-q"}).code, kExitOk);
+  ASSERT_EQ(Tool({"load", sample_text, sample, "-q"}).code, kExitOk);
+  ASSERT_EQ(Tool({"web", sample, site_, "-q"}).code, kExitOk);
+  const std::string index = Read(site_ + "/index.html");
+  const ToolRun top = Tool({"top", sample, "--count", "0", "--csv"});
+  ASSERT_EQ(top.code, kExitOk) << top.err;
+  std::istringstream rows(top.out);
+  std::string line;
+  std::getline(rows, line);  // the header
+  size_t ranked = 0;
+  const std::regex row_pattern("^([0-9]+),([^,]+),");
+  while (std::getline(rows, line)) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(line, match, row_pattern)) << line;
+    const std::string ticker = match[2];
+    const std::string rank = match[1];
+    // The ticker's row: from its link to the end of the row, its rank the last cell.
+    const size_t at = index.find("\">" + ticker + "</a>");
+    ASSERT_NE(at, std::string::npos) << ticker;
+    const size_t end = index.find("</tr>", at);
+    EXPECT_EQ(index.substr(index.rfind("<td>", end) + 4, end - index.rfind("<td>", end) - 4), rank)
+        << ticker;
+    ++ranked;
+  }
+  EXPECT_GT(ranked, 700u);
+  EXPECT_EQ(Count(index, "<tr><th scope=row>"), ranked + Count(index, "<td>none</tr>"));
 }
 
 TEST_F(WebCommandTest, APageHoldsTheReportTheRecordsAndTheChart) {

@@ -18,18 +18,23 @@ constexpr std::string_view kLookUpDate = "999999";
 
 }  // namespace
 
-bool RanksBefore(const RankedForecast& a, const RankedForecast& b, const RankingRequest& request) {
+RankKey RankKeyOf(const RankedForecast& row, const RankingRequest& request) {
   const size_t k = static_cast<size_t>(request.horizon);
-  const int32_t percent_a = a.figures.values.percent[k];
-  const int32_t percent_b = b.figures.values.percent[k];
-  if (percent_a != percent_b) {
-    return request.falling ? percent_a < percent_b : percent_a > percent_b;
-  }
-  const float change_a = a.figures.values.change[k];
-  const float change_b = b.figures.values.change[k];
-  if (change_a != change_b) return request.falling ? change_a < change_b : change_a > change_b;
-  return std::string_view(a.record.data(), kTickerLength) <
-         std::string_view(b.record.data(), kTickerLength);
+  RankKey key;
+  key.percent = row.figures.values.percent[k];
+  key.change = row.figures.values.change[k];
+  std::copy_n(row.record.begin(), kTickerLength, key.ticker.begin());
+  return key;
+}
+
+bool RanksBefore(const RankKey& a, const RankKey& b, bool falling) {
+  if (a.percent != b.percent) return falling ? a.percent < b.percent : a.percent > b.percent;
+  if (a.change != b.change) return falling ? a.change < b.change : a.change > b.change;
+  return a.ticker < b.ticker;
+}
+
+bool RanksBefore(const RankedForecast& a, const RankedForecast& b, const RankingRequest& request) {
+  return RanksBefore(RankKeyOf(a, request), RankKeyOf(b, request), request.falling);
 }
 
 void ForecastRanker::Add(const StoredRecord& stored) {
@@ -51,6 +56,7 @@ void ForecastRanker::Add(const StoredRecord& stored) {
     counts.current = 0;
     counts.filtered_out = 0;
     heap_.clear();
+    ranking_.keys.clear();
   }
   if (stored.key.substr(kTickerLength) > kLookUpDate) return;  // beyond the look-up's key
   found_ = intact ? Found::kIntact : Found::kDamaged;
@@ -87,6 +93,10 @@ void ForecastRanker::Keep(const RankedForecast& candidate) {
   const auto ranks_before = [this](const RankedForecast& a, const RankedForecast& b) {
     return RanksBefore(a, b, request_);
   };
+  if (keys_only_) {
+    ranking_.keys.push_back(RankKeyOf(candidate, request_));
+    return;
+  }
   if (request_.count == 0) {
     heap_.push_back(candidate);
     return;
@@ -109,13 +119,16 @@ Ranking ForecastRanker::Finish() {
     return RanksBefore(a, b, request_);
   });
   ranking_.rows = std::move(heap_);
+  std::sort(ranking_.keys.begin(), ranking_.keys.end(), [this](const RankKey& a, const RankKey& b) {
+    return RanksBefore(a, b, request_.falling);
+  });
   ranking_.newest_date = newest_.Date();
   return std::move(ranking_);
 }
 
 RecordFileResult RankForecasts(RecordFile& file, const RankingRequest& request, Ranking* ranking,
-                               std::string* detail) {
-  ForecastRanker ranker(request);
+                               std::string* detail, bool keys_only) {
+  ForecastRanker ranker(request, keys_only);
   const RecordFileResult result = file.ForEach(
       [&ranker](const StoredRecord& stored) {
         ranker.Add(stored);

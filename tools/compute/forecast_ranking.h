@@ -5,6 +5,7 @@
 // web edition's index both rank through it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,17 @@ struct RankedForecast {
   ReportFigures figures;
 };
 
+// What the order looks at of a row: the chosen horizon's percent and dollar change, as the
+// report shows them, and the ticker.
+struct RankKey {
+  int32_t percent = 0;
+  float change = 0;
+  std::array<char, kTickerLength> ticker{};
+};
+RankKey RankKeyOf(const RankedForecast& row, const RankingRequest& request);
+// Whether `a` ranks before `b` (the order below, of the rows' keys).
+bool RanksBefore(const RankKey& a, const RankKey& b, bool falling);
+
 // Whether `a` ranks before `b`: the chosen horizon's percent, highest first (lowest when
 // falling); on a tie its dollar change, in the same direction; then the ticker, A before B
 // either way. Tickers differ, so the order is total and the same on every run.
@@ -52,14 +64,20 @@ struct RankingCounts {
 
 struct Ranking {
   std::vector<RankedForecast> rows;  // best first; at most `count` of them
-  std::string newest_date;           // the issue's newest date (IssueNewestDate); empty: none
+  // With keys only (the ranker's second argument): in place of `rows`, every row's key, best
+  // first, 16 bytes a row, for a caller that needs every ticker's place and no figures.
+  std::vector<RankKey> keys;
+  std::string newest_date;  // the issue's newest date (IssueNewestDate); empty: none
   RankingCounts counts;
 };
 
 // The ranking of one pass over a file.
 class ForecastRanker {
  public:
-  explicit ForecastRanker(const RankingRequest& request) : request_(request) {}
+  // With `keys_only`, the ranking keeps only each row's key (Ranking::keys), whatever the
+  // count; `count` is then not looked at.
+  explicit ForecastRanker(const RankingRequest& request, bool keys_only = false)
+      : request_(request), keys_only_(keys_only) {}
 
   // The next stored record, in key order.
   void Add(const StoredRecord& stored);
@@ -75,6 +93,7 @@ class ForecastRanker {
   void Keep(const RankedForecast& candidate);
 
   RankingRequest request_;
+  bool keys_only_ = false;
   Ranking ranking_;
   IssueNewestDate newest_;
   std::string ticker_;  // the ticker of the records being added; empty before the first
@@ -87,6 +106,6 @@ class ForecastRanker {
 // Ranks every record of `file` in one pass; the file's result (kOk or why reading failed),
 // `detail` as ForEach gives it.
 RecordFileResult RankForecasts(RecordFile& file, const RankingRequest& request, Ranking* ranking,
-                               std::string* detail);
+                               std::string* detail, bool keys_only = false);
 
 }  // namespace velt::tool

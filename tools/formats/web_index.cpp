@@ -24,7 +24,7 @@ constexpr const char* kHeadings[kIndexColumns] = {
     "2\u20136 wk target",
     "3\u20139 wk %",
     "3\u20139 wk target",
-    "Rank score",
+    "Rank",
 };
 
 }  // namespace
@@ -57,12 +57,11 @@ void AppendIndexHead(std::string& out, const IssueFacts& facts, const SitePolici
       "<div class=\"scroll\" role=\"region\" aria-labelledby=\"tickers-caption\" tabindex=\"0\">\n"
       "<table id=\"tickers\">\n<caption id=\"tickers-caption\">Every ticker's newest forecast, "
       "as the viewer shows it, in ticker order; each ticker links to its page. Select a "
-      "column's heading to sort by it (the rank score highest first), and again for the other "
+      "column's heading to sort by it (by Rank: the order of forecast-data top, the strongest "
+      "1-to-3-week forecasts first), and again for the other "
       "way.</caption>\n<thead><tr>";
   for (const char* heading : kHeadings) {
-    // The rank's first sort is highest first.
-    out += heading == kHeadings[kIndexColumns - 1] ? "<th scope=\"col\" data-descending>"
-                                                   : "<th scope=\"col\">";
+    out += "<th scope=\"col\">";
     AppendHtmlText(out, heading);
     out += "</th>";
   }

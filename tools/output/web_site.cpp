@@ -67,8 +67,9 @@ TickerLink LinkTo(std::string_view ticker) { return {TickerPageName(ticker), Sho
 // The pass that writes: the state of the ticker being written.
 class SiteWriter {
  public:
-  SiteWriter(RecordFile& file, const IssueFacts& facts, ReplacementFolder& site)
-      : file_(file), facts_(facts), site_(site), policies_(MakeSitePolicies()) {}
+  SiteWriter(RecordFile& file, const IssueFacts& facts, const IndexRanks& ranks,
+             ReplacementFolder& site)
+      : file_(file), facts_(facts), ranks_(ranks), site_(site), policies_(MakeSitePolicies()) {}
 
   bool Begin(std::string* error) {
     if (!index_.Open(site_, kIndexPageName, error)) return false;
@@ -146,7 +147,7 @@ class SiteWriter {
       row.reported = true;
       row.date = std::to_string(figures.values.forecast_date);
       row.figures = RecordFigureTexts(figures);
-      row.rank = IndexRankScore(figures);
+      row.rank = ranks_.RankText(ticker);
     } else if (found == RecordFileResult::kOk || found == RecordFileResult::kNoRecord) {
       kind = ReportShown::kNotFound;  // every record of it is dated above 999999
       text = screen_.NotFound(ShortString(std::string(ticker)));
@@ -177,6 +178,7 @@ class SiteWriter {
 
   RecordFile& file_;
   const IssueFacts& facts_;
+  const IndexRanks& ranks_;
   ReplacementFolder& site_;
   SitePolicies policies_;
   ReportScreen screen_;
@@ -235,7 +237,9 @@ bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
 bool WriteWebSite(RecordFile& file, const IssueFacts& facts, ReplacementFolder& site,
                   const std::function<void(int64_t records)>& progress, int64_t* pages,
                   std::string* error) {
-  SiteWriter writer(file, facts, site);
+  IndexRanks ranks;  // the index's rank column: the top command's order
+  if (!ranks.Compute(file, error)) return false;
+  SiteWriter writer(file, facts, ranks, site);
   if (!writer.Begin(error)) return false;
   int64_t records = 0;
   bool written = true;

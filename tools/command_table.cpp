@@ -7,7 +7,7 @@ namespace velt::tool {
 
 namespace {
 
-constexpr const CommandSpec* kTable[] = {
+constexpr const CommandRow* kTable[] = {
     &kLoadCommand,    &kDumpCommand,      &kCheckCommand,     &kSampleCommand,
     &kReportCommand,  &kImportCsvCommand, &kExportCsvCommand, &kStatsCommand,
     &kHistoryCommand, &kAccuracyCommand,  &kTopCommand,       &kWebCommand,
@@ -15,6 +15,6 @@ constexpr const CommandSpec* kTable[] = {
 
 }  // namespace
 
-std::span<const CommandSpec* const> CommandTable() { return kTable; }
+std::span<const CommandRow* const> CommandTable() { return kTable; }
 
 }  // namespace velt::tool

@@ -4,10 +4,10 @@
 
 #include <span>
 
-#include "tools/frame/command_spec.h"
+#include "tools/frame/command_row.h"
 
 namespace velt::tool {
 
-std::span<const CommandSpec* const> CommandTable();
+std::span<const CommandRow* const> CommandTable();
 
 }  // namespace velt::tool

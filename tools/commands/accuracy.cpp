@@ -223,9 +223,9 @@ int RunAccuracy(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kAccuracyOptions[] = {FlagOption("csv")};
+constexpr OptionRow kAccuracyOptions[] = {FlagOption("csv")};
 
-extern const CommandSpec kAccuracyCommand = {
+extern const CommandRow kAccuracyCommand = {
     .name = "accuracy",
     .summary = "judge the forecasts against the file's later records",
     .operands = "DATAFILE [TICKER...]",

@@ -134,7 +134,7 @@ int RunCheck(const CommandCall& call) {
 
 }  // namespace
 
-extern const CommandSpec kCheckCommand = {
+extern const CommandRow kCheckCommand = {
     .name = "check",
     .summary = "verify a data file's layout, records and fields",
     .operands = "DATAFILE",

@@ -2,21 +2,21 @@
 // its name in this folder, beside its usage and help.
 #pragma once
 
-#include "tools/frame/command_spec.h"
+#include "tools/frame/command_row.h"
 
 namespace velt::tool {
 
-extern const CommandSpec kLoadCommand;       // load.cpp
-extern const CommandSpec kDumpCommand;       // dump.cpp
-extern const CommandSpec kCheckCommand;      // check.cpp
-extern const CommandSpec kSampleCommand;     // sample.cpp
-extern const CommandSpec kReportCommand;     // report.cpp
-extern const CommandSpec kImportCsvCommand;  // import_csv.cpp
-extern const CommandSpec kExportCsvCommand;  // export_csv.cpp
-extern const CommandSpec kStatsCommand;      // stats.cpp
-extern const CommandSpec kHistoryCommand;    // history.cpp
-extern const CommandSpec kAccuracyCommand;   // accuracy.cpp
-extern const CommandSpec kTopCommand;        // top.cpp
-extern const CommandSpec kWebCommand;        // web.cpp
+extern const CommandRow kLoadCommand;       // load.cpp
+extern const CommandRow kDumpCommand;       // dump.cpp
+extern const CommandRow kCheckCommand;      // check.cpp
+extern const CommandRow kSampleCommand;     // sample.cpp
+extern const CommandRow kReportCommand;     // report.cpp
+extern const CommandRow kImportCsvCommand;  // import_csv.cpp
+extern const CommandRow kExportCsvCommand;  // export_csv.cpp
+extern const CommandRow kStatsCommand;      // stats.cpp
+extern const CommandRow kHistoryCommand;    // history.cpp
+extern const CommandRow kAccuracyCommand;   // accuracy.cpp
+extern const CommandRow kTopCommand;        // top.cpp
+extern const CommandRow kWebCommand;        // web.cpp
 
 }  // namespace velt::tool

@@ -84,9 +84,9 @@ int RunDump(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kDumpOptions[] = {FlagOption("quiet")};
+constexpr OptionRow kDumpOptions[] = {FlagOption("quiet")};
 
-extern const CommandSpec kDumpCommand = {
+extern const CommandRow kDumpCommand = {
     .name = "dump",
     .summary = "write a data file's records as text, in key order",
     .operands = "DATAFILE [TEXT]",

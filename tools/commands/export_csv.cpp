@@ -145,9 +145,9 @@ int RunExportCsv(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kExportCsvOptions[] = {FlagOption("quiet")};
+constexpr OptionRow kExportCsvOptions[] = {FlagOption("quiet")};
 
-extern const CommandSpec kExportCsvCommand = {
+extern const CommandRow kExportCsvCommand = {
     .name = "export-csv",
     .summary = "write a data file's records as CSV of decoded values",
     .operands = "DATAFILE [CSV]",

@@ -196,14 +196,14 @@ int RunHistory(const CommandCall& call) {
        DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {
     out << line << '\n';
   }
-  return FinishStandardOutput(out, err, call.Spec().name, kExitOk);
+  return FinishStandardOutput(out, err, call.Row().name, kExitOk);
 }
 
 }  // namespace
 
-constexpr OptionSpec kHistoryOptions[] = {FlagOption("ascii"), FlagOption("wide")};
+constexpr OptionRow kHistoryOptions[] = {FlagOption("ascii"), FlagOption("wide")};
 
-extern const CommandSpec kHistoryCommand = {
+extern const CommandRow kHistoryCommand = {
     .name = "history",
     .summary = "write a ticker's records, oldest first, and a chart of its price",
     .operands = "DATAFILE TICKER",

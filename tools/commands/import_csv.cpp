@@ -279,12 +279,12 @@ int RunImportCsv(const CommandCall& call) {
 
 constexpr std::string_view kDelimiterChoices[] = {",", ";", "tab", "\t"};
 
-constexpr OptionSpec kImportCsvOptions[] = {
+constexpr OptionRow kImportCsvOptions[] = {
     ChoiceOption("delimiter", "D", kDelimiterChoices, "',', ';' or tab"),
     FlagOption("quiet"),
 };
 
-extern const CommandSpec kImportCsvCommand = {
+extern const CommandRow kImportCsvCommand = {
     .name = "import-csv",
     .summary = "build a data file from a CSV of decoded values",
     .operands = "CSV DATAFILE",

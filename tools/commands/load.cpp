@@ -140,9 +140,9 @@ int RunLoad(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kLoadOptions[] = {FlagOption("quiet")};
+constexpr OptionRow kLoadOptions[] = {FlagOption("quiet")};
 
-extern const CommandSpec kLoadCommand = {
+extern const CommandRow kLoadCommand = {
     .name = "load",
     .summary = "build a data file from an issue's text",
     .operands = "TEXT DATAFILE",

@@ -152,12 +152,12 @@ int RunReport(const CommandCall& call) {
                    << status << " (" << StatusText(status) << ")";
     }
   }
-  return FinishStandardOutput(out, err, call.Spec().name, all_found ? kExitOk : kExitFailure);
+  return FinishStandardOutput(out, err, call.Row().name, all_found ? kExitOk : kExitFailure);
 }
 
 }  // namespace
 
-extern const CommandSpec kReportCommand = {
+extern const CommandRow kReportCommand = {
     .name = "report",
     .summary = "write tickers' report screens as the viewer draws them",
     .operands = "DATAFILE TICKER...",

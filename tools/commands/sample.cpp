@@ -62,14 +62,14 @@ int RunSample(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kSampleOptions[] = {
+constexpr OptionRow kSampleOptions[] = {
     CountOption("tickers", "N", 1, kSampleMaxTickers, "a count from 1 to 200000"),
     CountOption("weeks", "W", 1, kSampleMaxWeeks, "a count from 1 to 520"),
     CountOption("seed", "S", 0, INT64_MAX, "a whole number"),
     FlagOption("quiet"),
 };
 
-extern const CommandSpec kSampleCommand = {
+extern const CommandRow kSampleCommand = {
     .name = "sample",
     .summary = "write a synthetic issue's text",
     .operands = "TEXT",

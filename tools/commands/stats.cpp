@@ -135,7 +135,7 @@ int RunStats(const CommandCall& call) {
 
 }  // namespace
 
-extern const CommandSpec kStatsCommand = {
+extern const CommandRow kStatsCommand = {
     .name = "stats",
     .summary = "summarise a data file: records, tickers, dates, bad fields",
     .operands = "DATAFILE",

@@ -265,7 +265,7 @@ int RunTop(const CommandCall& call) {
   return FinishStandardOutput(out, err, kName, kExitOk);
 }
 
-constexpr OptionSpec kTopOptions[] = {
+constexpr OptionRow kTopOptions[] = {
     {.name = "horizon",
      .value_name = "1|2|3",
      .value = OptionValue::kChoice,
@@ -290,7 +290,7 @@ constexpr OptionSpec kTopOptions[] = {
 
 }  // namespace
 
-extern const CommandSpec kTopCommand = {
+extern const CommandRow kTopCommand = {
     .name = "top",
     .summary = "rank the issue's tickers by their forecasts, strongest first",
     .operands = "DATAFILE",

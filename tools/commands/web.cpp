@@ -47,7 +47,7 @@ int RunWeb(const CommandCall& call) {
   }
 
   RecordFile file;
-  if (!OpenForecastData(call.Spec().name, data_path, &file, err)) return kExitFailure;
+  if (!OpenForecastData(call.Row().name, data_path, &file, err)) return kExitFailure;
   // The old site is replaced whole: it cannot hold the file the new one is made from.
   const FileIdentity folder = IdentityOf(folder_path);
   if (SameFile(IdentityOf(FolderOf(data_path)), folder)) {
@@ -67,7 +67,7 @@ int RunWeb(const CommandCall& call) {
     call.Error() << error;
     return kExitFailure;
   }
-  ProgressLine progress(err, call.Spec().name, !quiet);
+  ProgressLine progress(err, call.Row().name, !quiet);
   int64_t pages = 0;
   if (!WriteWebSite(
           file, facts, site, [&](int64_t records) { progress.Count(records); }, &pages, &error)) {
@@ -89,9 +89,9 @@ int RunWeb(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionSpec kWebOptions[] = {FlagOption("quiet")};
+constexpr OptionRow kWebOptions[] = {FlagOption("quiet")};
 
-extern const CommandSpec kWebCommand = {
+extern const CommandRow kWebCommand = {
     .name = "web",
     .summary = "write a static web edition of a data file into a folder",
     .operands = "DATAFILE FOLDER",

@@ -11,15 +11,15 @@ namespace velt::tool {
 
 namespace {
 
-const OptionSpec* FindOption(const CommandSpec& spec, std::string_view name) {
-  for (const OptionSpec& option : spec.options) {
+const OptionRow* FindOption(const CommandRow& row, std::string_view name) {
+  for (const OptionRow& option : row.options) {
     if (option.name == name) return &option;
   }
   return nullptr;
 }
 
 // Whether `value` is one the option takes.
-bool ValueIsTaken(const OptionSpec& option, std::string_view value) {
+bool ValueIsTaken(const OptionRow& option, std::string_view value) {
   int64_t number = 0;
   switch (option.value) {
     case OptionValue::kNone:
@@ -59,15 +59,15 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return d[a.size()][b.size()];
 }
 
-// The options of `spec` as "--NAME", for the nearest-name offer.
-std::vector<std::string> OptionWords(const CommandSpec& spec) {
+// The options of `row` as "--NAME", for the nearest-name offer.
+std::vector<std::string> OptionWords(const CommandRow& row) {
   std::vector<std::string> words = {"--help"};
-  for (const OptionSpec& option : spec.options) words.push_back("--" + std::string(option.name));
+  for (const OptionRow& option : row.options) words.push_back("--" + std::string(option.name));
   return words;
 }
 
-std::string UnknownOption(const CommandSpec& spec, std::string_view word) {
-  const std::vector<std::string> words = OptionWords(spec);
+std::string UnknownOption(const CommandRow& row, std::string_view word) {
+  const std::vector<std::string> words = OptionWords(row);
   const std::vector<std::string_view> names(words.begin(), words.end());
   return "unknown option " + std::string(word) + DidYouMean(word, names);
 }
@@ -111,7 +111,7 @@ bool ParseCount(std::string_view text, int64_t low, int64_t high, int64_t* value
   return true;
 }
 
-bool ParseCommandLine(const CommandSpec& spec, std::span<const std::string> args,
+bool ParseCommandLine(const CommandRow& row, std::span<const std::string> args,
                       ParsedCommandLine* parsed, std::string* error) {
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -131,20 +131,20 @@ bool ParseCommandLine(const CommandSpec& spec, std::span<const std::string> args
     const auto short_option =
         std::find_if(std::begin(kShortOptions), std::end(kShortOptions),
                      [&](const ShortOption& known) { return known.short_form == arg; });
-    if (short_option != std::end(kShortOptions) && FindOption(spec, short_option->name)) {
+    if (short_option != std::end(kShortOptions) && FindOption(row, short_option->name)) {
       parsed->options[std::string(short_option->name)] = "";
       continue;
     }
     if (!arg.starts_with("--")) {
-      *error = UnknownOption(spec, arg);
+      *error = UnknownOption(row, arg);
       return false;
     }
     const size_t equals = arg.find('=');
     const std::string name =
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-    const OptionSpec* option = FindOption(spec, name);
+    const OptionRow* option = FindOption(row, name);
     if (option == nullptr) {
-      *error = UnknownOption(spec, "--" + name);
+      *error = UnknownOption(row, "--" + name);
       return false;
     }
     if (option->value == OptionValue::kNone) {
@@ -172,15 +172,15 @@ bool ParseCommandLine(const CommandSpec& spec, std::span<const std::string> args
   }
   if (parsed->help) return true;
   const size_t count = parsed->operands.size();
-  if (count < spec.min_operands) {
-    *error = "expects " + std::string(spec.operands_named);
+  if (count < row.min_operands) {
+    *error = "expects " + std::string(row.operands_named);
     return false;
   }
-  if (count > spec.max_operands) {
-    *error = "too many arguments (it takes " + std::string(spec.operands_named) + ")";
+  if (count > row.max_operands) {
+    *error = "too many arguments (it takes " + std::string(row.operands_named) + ")";
     return false;
   }
-  for (size_t i = spec.tickers_from; spec.tickers_from > 0 && i < count; ++i) {
+  for (size_t i = row.tickers_from; row.tickers_from > 0 && i < count; ++i) {
     if (parsed->operands[i].empty()) {
       *error = "an empty TICKER";
       return false;
@@ -194,10 +194,10 @@ bool ParseCommandLine(const CommandSpec& spec, std::span<const std::string> args
   return true;
 }
 
-std::string UsageLine(const CommandSpec& spec) {
-  std::string line = std::string(kToolName) + ' ' + std::string(spec.name);
-  if (!spec.operands.empty()) line += ' ' + std::string(spec.operands);
-  for (const OptionSpec& option : spec.options) {
+std::string UsageLine(const CommandRow& row) {
+  std::string line = std::string(kToolName) + ' ' + std::string(row.name);
+  if (!row.operands.empty()) line += ' ' + std::string(row.operands);
+  for (const OptionRow& option : row.options) {
     line += " [--" + std::string(option.name);
     if (option.value != OptionValue::kNone) line += ' ' + std::string(option.value_name);
     line += ']';
@@ -205,8 +205,8 @@ std::string UsageLine(const CommandSpec& spec) {
   return line;
 }
 
-std::string HelpText(const CommandSpec& spec) {
-  return "usage: " + UsageLine(spec) + "\n\n" + std::string(spec.description);
+std::string HelpText(const CommandRow& row) {
+  return "usage: " + UsageLine(row) + "\n\n" + std::string(row.description);
 }
 
 int WriteUsageError(std::ostream& err, std::string_view command, std::string_view message,
@@ -233,11 +233,11 @@ int64_t CommandCall::Count(std::string_view option, int64_t absent) const {
 }
 
 std::string CommandCall::Prefix() const {
-  return std::string(kToolName) + ' ' + std::string(spec_.name) + ": ";
+  return std::string(kToolName) + ' ' + std::string(row_.name) + ": ";
 }
 
 int CommandCall::UsageError(std::string_view message) const {
-  return WriteUsageError(err_, spec_.name, message, UsageLine(spec_));
+  return WriteUsageError(err_, row_.name, message, UsageLine(row_));
 }
 
 }  // namespace velt::tool

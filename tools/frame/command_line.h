@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/frame/command_spec.h"
+#include "tools/frame/command_row.h"
 
 namespace velt::tool {
 
@@ -23,19 +23,19 @@ struct ParsedCommandLine {
   bool help = false;
 };
 
-// Parses `args` (the words after the command's name) by `spec`. False and `error` (the usage
+// Parses `args` (the words after the command's name) by `row`. False and `error` (the usage
 // error's message) on an unknown option, a flag given a value, an option without its value or
 // with a value it does not take, too few or too many operands, or a ticker operand that is
 // empty or longer than the prompt's line. Help asked for is never an error: the operands are
 // then not counted.
-bool ParseCommandLine(const CommandSpec& spec, std::span<const std::string> args,
+bool ParseCommandLine(const CommandRow& row, std::span<const std::string> args,
                       ParsedCommandLine* parsed, std::string* error);
 
 // "forecast-data NAME OPERANDS [--OPTION VALUE]... [--FLAG]...", the options in row order.
-std::string UsageLine(const CommandSpec& spec);
+std::string UsageLine(const CommandRow& row);
 
 // The command's --help: "usage: " and the usage line, a blank line, the description.
-std::string HelpText(const CommandSpec& spec);
+std::string HelpText(const CommandRow& row);
 
 // Writes "forecast-data[ COMMAND]: MESSAGE" and "usage: USAGE" to `err` as two message lines
 // (the message made printable: it may quote an argument); returns kExitUsage.

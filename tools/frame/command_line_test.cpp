@@ -14,13 +14,13 @@ namespace velt::tool {
 namespace {
 
 constexpr std::string_view kColours[] = {"red", "green"};
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"quiet"},
     {"weeks", "W", OptionValue::kCount, 1, 520, {}, "a count from 1 to 520"},
     {"title", "T", OptionValue::kText, 0, 0, {}, "a title"},
     {"colour", "C", OptionValue::kChoice, 0, 0, kColours, "red or green"},
 };
-constexpr CommandSpec kRow = {
+constexpr CommandRow kRow = {
     .name = "try",
     .operands = "FILE [TICKER] [TICKER]",
     .min_operands = 1,
@@ -39,10 +39,10 @@ struct Parsed {
   bool help;
 };
 
-Parsed Parse(const CommandSpec& spec, const std::vector<std::string>& args) {
+Parsed Parse(const CommandRow& row, const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
   std::string error;
-  const bool ok = ParseCommandLine(spec, args, &parsed, &error);
+  const bool ok = ParseCommandLine(row, args, &parsed, &error);
   return {ok, error, parsed.operands, parsed.options, parsed.help};
 }
 
@@ -121,10 +121,10 @@ TEST(ParseCommandLine, EachWordByTheRow) {
 }
 
 TEST(ParseCommandLine, ARowWithoutTickersOrOperands) {
-  constexpr CommandSpec kBare = {.name = "bare", .operands_named = "nothing"};
+  constexpr CommandRow kBare = {.name = "bare", .operands_named = "nothing"};
   EXPECT_TRUE(Parse(kBare, {}).ok);
   EXPECT_EQ(Parse(kBare, {""}).error, "too many arguments (it takes nothing)");
-  constexpr CommandSpec kFiles = {.name = "files", .min_operands = 0, .max_operands = SIZE_MAX};
+  constexpr CommandRow kFiles = {.name = "files", .min_operands = 0, .max_operands = SIZE_MAX};
   EXPECT_EQ(Parse(kFiles, {"", std::string(200, 'x')}).operands,
             (std::vector<std::string>{"", std::string(200, 'x')}));
 }

@@ -26,37 +26,37 @@ constexpr char kToolUsage[] = "forecast-data COMMAND [ARGUMENTS] (or --help, --v
 void WriteHelp(std::ostream& out) {
   out << "usage: " << kToolUsage << "\n\n"
       << "The publisher's data tool for the forecast viewer's data files.\n\nCommands:\n";
-  for (const CommandSpec* command : CommandTable()) {
+  for (const CommandRow* command : CommandTable()) {
     out << "  " << UsageLine(*command) << "\n      " << command->summary << '\n';
   }
   out << "\n'forecast-data help COMMAND' (or COMMAND --help) describes one command.\n"
       << "Exit status: 0 success, 1 failure, 2 usage error.\n";
 }
 
-int RunCommand(const CommandSpec& spec, std::span<const std::string> args, std::ostream& out,
+int RunCommand(const CommandRow& row, std::span<const std::string> args, std::ostream& out,
                std::ostream& err) {
   ParsedCommandLine parsed;
   std::string error;
-  if (!ParseCommandLine(spec, args, &parsed, &error)) {
-    return WriteUsageError(err, spec.name, error, UsageLine(spec));
+  if (!ParseCommandLine(row, args, &parsed, &error)) {
+    return WriteUsageError(err, row.name, error, UsageLine(row));
   }
   if (parsed.help) {
-    out << HelpText(spec);
+    out << HelpText(row);
     return kExitOk;
   }
-  const CommandCall call(spec, std::move(parsed.operands), std::move(parsed.options), out, err);
-  return spec.run(call);
+  const CommandCall call(row, std::move(parsed.operands), std::move(parsed.options), out, err);
+  return row.run(call);
 }
 
 // The names the tool's first word may be, for the nearest-name offer.
 std::vector<std::string_view> CommandNames() {
   std::vector<std::string_view> names = {"help", "version"};
-  for (const CommandSpec* command : CommandTable()) names.push_back(command->name);
+  for (const CommandRow* command : CommandTable()) names.push_back(command->name);
   return names;
 }
 
-const CommandSpec* FindCommand(std::string_view name) {
-  for (const CommandSpec* command : CommandTable()) {
+const CommandRow* FindCommand(std::string_view name) {
+  for (const CommandRow* command : CommandTable()) {
     if (name == command->name) return command;
   }
   return nullptr;
@@ -68,7 +68,7 @@ int RunHelp(std::span<const std::string> args, std::ostream& out, std::ostream& 
     WriteHelp(out);
     return kExitOk;
   }
-  const CommandSpec* command = args.size() == 1 ? FindCommand(args[0]) : nullptr;
+  const CommandRow* command = args.size() == 1 ? FindCommand(args[0]) : nullptr;
   if (command == nullptr) {
     const std::vector<std::string_view> names = CommandNames();
     return WriteUsageError(err, "help",
@@ -92,7 +92,7 @@ int Dispatch(std::span<const std::string> args, std::ostream& out, std::ostream&
         << VELT_LICENSE_STATEMENT << '\n';
     return kExitOk;
   }
-  if (const CommandSpec* command = FindCommand(first); command != nullptr) {
+  if (const CommandRow* command = FindCommand(first); command != nullptr) {
     return RunCommand(*command, args.subspan(1), out, err);
   }
   if (first.starts_with("-")) {

@@ -44,7 +44,7 @@ TEST(DataTool, VersionSaysTheVersionCopyrightAndLicence) {
 // Every command of the table, as typed.
 std::vector<std::string> Commands() {
   std::vector<std::string> names;
-  for (const CommandSpec* command : CommandTable()) names.emplace_back(command->name);
+  for (const CommandRow* command : CommandTable()) names.emplace_back(command->name);
   return names;
 }
 

@@ -75,12 +75,12 @@ bool OpenForecastData(std::string_view command, const std::string& path, RecordF
 bool ReadForecastData(const CommandCall& call, const std::string& path,
                       const std::function<bool(const StoredRecord&)>& visit) {
   RecordFile file;
-  if (!OpenForecastData(call.Spec().name, path, &file, call.Err())) return false;
+  if (!OpenForecastData(call.Row().name, path, &file, call.Err())) return false;
   std::string detail;
   const RecordFileResult result = file.ForEach(visit, &detail);
   if (result == RecordFileResult::kOk) return true;
   call.Out().flush();  // what was written of the output stands before the error
-  ReportFileError(call.Err(), call.Spec().name, path, result, detail);
+  ReportFileError(call.Err(), call.Row().name, path, result, detail);
   return false;
 }
 

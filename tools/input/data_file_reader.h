@@ -11,7 +11,7 @@
 
 #include "platform/record_file.h"
 #include "store/forecast_record.h"
-#include "tools/frame/command_spec.h"
+#include "tools/frame/command_row.h"
 #include "tools/output/message_text.h"
 
 namespace velt::tool {

@@ -7,7 +7,7 @@
 
 #include "platform/record_file_writer.h"
 #include "platform/write_target.h"
-#include "tools/frame/command_spec.h"
+#include "tools/frame/command_row.h"
 
 namespace velt::tool {
 

@@ -25,7 +25,7 @@ enum class OptionValue {
   kChoice,  // one of `choices`
 };
 
-struct OptionSpec {
+struct OptionRow {
   std::string_view name = {};        // without the "--": "delimiter"
   std::string_view value_name = {};  // in the usage line: "D"; empty for a flag
   OptionValue value = OptionValue::kNone;
@@ -36,14 +36,14 @@ struct OptionSpec {
 };
 
 // The rows of an option table, each form with what it needs.
-constexpr OptionSpec FlagOption(std::string_view name) {
+constexpr OptionRow FlagOption(std::string_view name) {
   return {.name = name, .value_name = {}, .value = OptionValue::kNone, .takes = {}};
 }
-constexpr OptionSpec TextOption(std::string_view name, std::string_view value_name) {
+constexpr OptionRow TextOption(std::string_view name, std::string_view value_name) {
   return {.name = name, .value_name = value_name, .value = OptionValue::kText, .takes = "a value"};
 }
-constexpr OptionSpec CountOption(std::string_view name, std::string_view value_name, int64_t low,
-                                 int64_t high, std::string_view takes) {
+constexpr OptionRow CountOption(std::string_view name, std::string_view value_name, int64_t low,
+                                int64_t high, std::string_view takes) {
   return {.name = name,
           .value_name = value_name,
           .value = OptionValue::kCount,
@@ -51,9 +51,9 @@ constexpr OptionSpec CountOption(std::string_view name, std::string_view value_n
           .high = high,
           .takes = takes};
 }
-constexpr OptionSpec ChoiceOption(std::string_view name, std::string_view value_name,
-                                  std::span<const std::string_view> choices,
-                                  std::string_view takes) {
+constexpr OptionRow ChoiceOption(std::string_view name, std::string_view value_name,
+                                 std::span<const std::string_view> choices,
+                                 std::string_view takes) {
   return {.name = name,
           .value_name = value_name,
           .value = OptionValue::kChoice,
@@ -63,14 +63,14 @@ constexpr OptionSpec ChoiceOption(std::string_view name, std::string_view value_
 
 class CommandCall;
 
-struct CommandSpec {
+struct CommandRow {
   std::string_view name = {};      // as typed: "import-csv"
   std::string_view summary = {};   // one line for the tool's --help
   std::string_view operands = {};  // the usage line's operands: "DATAFILE [TICKER...]"
   size_t min_operands = 0;
   size_t max_operands = 0;               // SIZE_MAX: no upper limit
   std::string_view operands_named = {};  // for the usage error "expects DATAFILE and TICKER"
-  std::span<const OptionSpec> options = {};
+  std::span<const OptionRow> options = {};
   // Operands from this index on are tickers as typed at the viewer's prompt: each must be 1 to
   // 126 characters, the line the prompt takes. 0: no operand is a ticker.
   size_t tickers_from = 0;
@@ -81,16 +81,16 @@ struct CommandSpec {
 // The arguments of one command after the parse by its row, and its two streams.
 class CommandCall {
  public:
-  CommandCall(const CommandSpec& spec, std::vector<std::string> operands,
+  CommandCall(const CommandRow& row, std::vector<std::string> operands,
               std::map<std::string, std::string, std::less<>> options, std::ostream& out,
               std::ostream& err)
-      : spec_(spec),
+      : row_(row),
         operands_(std::move(operands)),
         options_(std::move(options)),
         out_(out),
         err_(err) {}
 
-  const CommandSpec& Spec() const { return spec_; }
+  const CommandRow& Row() const { return row_; }
   const std::vector<std::string>& Operands() const { return operands_; }
   const std::string& Operand(size_t index) const { return operands_[index]; }
   // `index`'s operand, or `absent` when fewer were given.
@@ -121,7 +121,7 @@ class CommandCall {
   int UsageError(std::string_view message) const;
 
  private:
-  const CommandSpec& spec_;
+  const CommandRow& row_;
   std::vector<std::string> operands_;
   std::map<std::string, std::string, std::less<>> options_;
   std::ostream& out_;

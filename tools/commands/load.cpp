@@ -128,14 +128,7 @@ int RunLoad(const CommandCall& call) {
     call.Error() << data_path << " not written";
     return kExitFailure;
   }
-  if (writer.Commit(&error) != RecordFileResult::kOk) {
-    call.Error() << data_path << ": " << error;
-    return kExitFailure;
-  }
-  if (!quiet) {
-    call.Summary() << Counted(records, "record") << " written to " << data_path;
-  }
-  return kExitOk;
+  return CommitDataFile(call, &writer, data_path, records);
 }
 
 }  // namespace

@@ -19,4 +19,17 @@ bool BeginDataFile(const CommandCall& call, const FileIdentity& input,
   return true;
 }
 
+int CommitDataFile(const CommandCall& call, RecordFileWriter* writer, const std::string& data_path,
+                   int64_t records) {
+  std::string error;
+  if (writer->Commit(&error) != RecordFileResult::kOk) {
+    call.Error() << data_path << ": " << error;
+    return kExitFailure;
+  }
+  if (!call.Has("quiet")) {
+    call.Summary() << Counted(records, "record") << " written to " << data_path;
+  }
+  return kExitOk;
+}
+
 }  // namespace velt::tool

@@ -1,8 +1,10 @@
-// The start of a command that builds a data file from an input it reads (load, import-csv):
-// the target checked against the input and the new file begun beside it, each refusal named on
-// standard error in the one form "forecast-data COMMAND: DATAFILE: why".
+// The start and the end of a command that builds a data file from an input it reads (load,
+// import-csv): the target checked against the input and the new file begun beside it, then
+// the new file put in place and the summary line; each failure named on standard error in the
+// one form "forecast-data COMMAND: DATAFILE: why".
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/record_file_writer.h"
@@ -17,5 +19,11 @@ namespace velt::tool {
 bool BeginDataFile(const CommandCall& call, const FileIdentity& input,
                    const std::string& input_path, const std::string& data_path,
                    RecordFileWriter* writer);
+
+// Puts the file `writer` made in place of `data_path` and, unless the command was given
+// --quiet, says "N records written to DATAFILE". kExitOk, or kExitFailure with the reason
+// written (the old file then stands as it was).
+int CommitDataFile(const CommandCall& call, RecordFileWriter* writer, const std::string& data_path,
+                   int64_t records);
 
 }  // namespace velt::tool

@@ -218,7 +218,7 @@ int RunAccuracy(const CommandCall& call) {
                  tally);
     }
   }
-  return FinishStandardOutput(out, err, kName, all_found ? kExitOk : kExitFailure);
+  return all_found ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -234,6 +234,7 @@ extern const CommandRow kAccuracyCommand = {
     .operands_named = "DATAFILE",
     .options = kAccuracyOptions,
     .tickers_from = 1,
+    .data_file = 0,
     .description = kAccuracyHelp,
     .run = RunAccuracy,
 };

@@ -80,9 +80,12 @@ class ToolStandardOutputTest : public ::testing::Test {
 
 TEST_F(ToolStandardOutputTest, AReaderGoneFailsNoCommandWhoseTargetStands) {
   const std::vector<std::vector<std::string>> kRuns = {
-      {"load", text_, target_},          {"import-csv", csv_, target_},
-      {"sample", target_, "--tickers", "3"}, {"dump", data_, target_},
-      {"export-csv", data_, target_},    {"web", data_, target_},
+      {"load", text_, target_},
+      {"import-csv", csv_, target_},
+      {"sample", target_, "--tickers", "3"},
+      {"dump", data_, target_},
+      {"export-csv", data_, target_},
+      {"web", data_, target_},
   };
   for (const auto& args : kRuns) {
     SCOPED_TRACE(args[0]);

@@ -56,8 +56,8 @@ class CommitTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(WriteWholeFile(text_, RecordsText(MakeSampleIssue({.tickers = 20, .weeks = 3})),
-                               &error))
+    ASSERT_TRUE(
+        WriteWholeFile(text_, RecordsText(MakeSampleIssue({.tickers = 20, .weeks = 3})), &error))
         << error;
     ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
     ASSERT_EQ(Tool({"export-csv", data_, csv_}).code, kExitOk);
@@ -85,9 +85,12 @@ class CommitTargetTest : public ::testing::Test {
 
 TEST_F(CommitTargetTest, NoSignalAfterTheCommitTurnsItIntoAFailure) {
   const std::vector<std::vector<std::string>> kRuns = {
-      {"load", text_, target_},          {"import-csv", csv_, target_},
-      {"sample", target_, "--tickers", "3"}, {"dump", data_, target_},
-      {"export-csv", data_, target_},    {"web", data_, target_},
+      {"load", text_, target_},
+      {"import-csv", csv_, target_},
+      {"sample", target_, "--tickers", "3"},
+      {"dump", data_, target_},
+      {"export-csv", data_, target_},
+      {"web", data_, target_},
   };
   for (const auto& args : kRuns) {
     for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {

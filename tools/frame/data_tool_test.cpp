@@ -185,7 +185,6 @@ TEST(DataTool, TooManyOperandsSaySoAndTooFewSayWhatIsExpected) {
   EXPECT_EQ(few.err.substr(0, few.err.find('\n')), "forecast-data load: expects TEXT and DATAFILE");
 }
 
-
 // The names in `folder`, to show that a refused run made nothing.
 std::set<std::string> Names(const std::filesystem::path& folder) {
   std::set<std::string> names;
@@ -200,8 +199,8 @@ class DataToolRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(WriteWholeFile(text_, RecordsText(MakeSampleIssue({.tickers = 20, .weeks = 3})),
-                               &error))
+    ASSERT_TRUE(
+        WriteWholeFile(text_, RecordsText(MakeSampleIssue({.tickers = 20, .weeks = 3})), &error))
         << error;
     ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
     ASSERT_EQ(Tool({"export-csv", data_, csv_}).code, kExitOk);
@@ -326,8 +325,7 @@ TEST_F(DataToolRunTest, AFailedWriteOfStandardOutputFailsEveryRunAtItsLastByte) 
       }
       EXPECT_EQ(code, kExitFailure);
       EXPECT_EQ(err.str(), c.lead + ": cannot write standard output: No space left on device" +
-                               (c.committed ? "; what the command wrote is in place" : "") +
-                               "\n");
+                               (c.committed ? "; what the command wrote is in place" : "") + "\n");
       if (c.committed && c.args[0] != "web") EXPECT_TRUE(std::filesystem::exists(new_));
     }
   }

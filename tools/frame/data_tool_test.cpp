@@ -326,7 +326,9 @@ TEST_F(DataToolRunTest, AFailedWriteOfStandardOutputFailsEveryRunAtItsLastByte) 
       EXPECT_EQ(code, kExitFailure);
       EXPECT_EQ(err.str(), c.lead + ": cannot write standard output: No space left on device" +
                                (c.committed ? "; what the command wrote is in place" : "") + "\n");
-      if (c.committed && c.args[0] != "web") EXPECT_TRUE(std::filesystem::exists(new_));
+      if (c.committed && c.args[0] != "web") {
+        EXPECT_TRUE(std::filesystem::exists(new_));
+      }
     }
   }
 }

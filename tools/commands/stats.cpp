@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/record_file.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
@@ -73,7 +74,7 @@ int RunStats(const CommandCall& call) {
     }
     ++records;
     const std::string_view record_ticker = stored.record.substr(0, kTickerLength);
-    const std::string_view date = stored.record.substr(kTickerLength, 6);
+    const std::string_view date = ForecastDateText(stored.record);
     ++dates[std::string(date)];
     if (tickers == 0 || record_ticker != ticker) {
       end_ticker();

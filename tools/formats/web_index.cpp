@@ -2,8 +2,8 @@
 // last), which keeps the index of 6,000 tickers near three quarters of a megabyte.
 #include "tools/formats/web_index.h"
 
-#include "app/forecast_report.h"
 #include "app/product_settings.h"
+#include "store/forecast_figures.h"
 #include "tools/formats/html_text.h"
 #include "tools/formats/web_page_frame.h"
 #include "tools/output/progress_line.h"

@@ -1,7 +1,7 @@
 // A ticker page's markup.
 #include "tools/formats/web_ticker_page.h"
 
-#include "app/forecast_report.h"
+#include "store/forecast_figures.h"
 #include "tools/formats/html_text.h"
 #include "tools/formats/page_names.h"
 #include "tools/formats/web_page_frame.h"

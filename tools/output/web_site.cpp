@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/forecast_report.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "tools/compute/index_rank.h"
 #include "tools/compute/price_chart.h"
@@ -85,7 +85,7 @@ class SiteWriter {
     }
     const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
     const FigureTexts texts = RecordFigureTexts(figures);
-    const std::string date = ShownText(std::string_view(record.data() + kTickerLength, 6));
+    const std::string date = ShownText(ForecastDateText(record));
     AppendRecordRow(page_.Text(), date, texts);
     if (records_ == 0) first_date_ = date;
     last_date_ = date;
@@ -131,10 +131,10 @@ class SiteWriter {
                 ? LinkTo(std::string_view(next_record.data(), kTickerLength))
                 : TickerLink{};
 
-    // What the viewer shows for it: the newest record at or below the ticker and "999999".
+    // What the viewer shows for it: the newest record at or below its look-up key.
     IndexRow row{ShownTicker(ticker), TickerPageName(ticker), false, {}, {}, {}};
-    key.fill('9');
-    std::copy(ticker.begin(), ticker.end(), key.begin());
+    const TickerKey look_up = LookUpKey(ticker);
+    std::copy(look_up.begin(), look_up.end(), key.begin());
     ForecastRecord shown{};
     const RecordFileResult found =
         file_.FindAtOrBelow(key.data(), reinterpret_cast<uint8_t*>(shown.data()), key.data());
@@ -219,7 +219,7 @@ bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
           ++facts->tickers;
           last_ticker.assign(ticker);
         }
-        const std::string_view date = stored.key.substr(kTickerLength, 6);
+        const std::string_view date = ForecastDateText(stored.key);
         if (facts->newest_date.empty() || date > facts->newest_bytes) {
           facts->newest_bytes.assign(date);
           facts->newest_date = ShownText(date);

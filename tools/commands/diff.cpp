@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/record_file.h"
+#include "store/forecast_figures.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
@@ -56,8 +57,6 @@ constexpr size_t kMostMoved = 10;
 // The table's columns: the change and the ticker left-aligned, the rest right-aligned; each
 // horizon's pair of percents under its name; 73 columns in all.
 constexpr size_t kChangeWidth = 9, kTickerWidth = 8, kPercentWidth = 8, kPointsWidth = 8;
-constexpr std::string_view kHorizonWeeks[kReportHorizons] = {"1 to 3", "2 to 6", "3 to 9"};
-constexpr std::string_view kHorizonCsv[kReportHorizons] = {"1_3", "2_6", "3_9"};
 
 std::string TickerText(const ChangedTicker& row) {
   return TrimRight(ShortString(row.Ticker())).Str();
@@ -81,8 +80,8 @@ std::string Heading(const IssueChanges& changes, bool all) {
 
 void WriteTable(std::ostream& out, const IssueChanges& changes) {
   out << std::string(kChangeWidth + kTickerWidth, ' ');
-  for (std::string_view weeks : kHorizonWeeks) {
-    out << RightAligned(std::string(weeks) + " weeks", 2 * kPercentWidth);
+  for (const Horizon& horizon : kHorizons) {
+    out << RightAligned(std::string(horizon.weeks) + " weeks", 2 * kPercentWidth);
   }
   out << '\n' << LeftAligned("CHANGE", kChangeWidth) << LeftAligned("TICKER", kTickerWidth);
   for (size_t k = 0; k < kReportHorizons; ++k) {
@@ -108,7 +107,12 @@ void WriteTable(std::ostream& out, const IssueChanges& changes) {
 
 void WriteCsv(std::ostream& out, const IssueChanges& changes) {
   out << "ticker,change,old_date,new_date";
-  for (std::string_view k : kHorizonCsv) out << ",old_percent_" << k << ",new_percent_" << k;
+  for (const Horizon& horizon : kHorizons) {
+    // "old_percent_1_3,new_percent_1_3"
+    const std::string weeks =
+        std::to_string(horizon.first_week) + "_" + std::to_string(horizon.last_week);
+    out << ",old_percent_" << weeks << ",new_percent_" << weeks;
+  }
   out << "\r\n";
   for (const ChangedTicker& row : changes.rows) {
     std::vector<std::string> fields = {TickerText(row), std::string(ForecastChangeName(row.change)),

@@ -9,13 +9,6 @@
 
 namespace velt::tool {
 
-namespace {
-
-// The date part of the key the viewer looks a ticker up by: the highest there is.
-constexpr std::string_view kLookUpDate = "999999";
-
-}  // namespace
-
 void ShownForecastReader::Add(const StoredRecord& stored) {
   const bool intact = IsWholeRecord(stored);
   if (!intact) ++issue_.damaged_records;
@@ -40,10 +33,12 @@ void ShownForecastReader::EndTicker() {
   t.date.fill(' ');
   if (found_ != Found::kIntact || PreparedTicker(ShortString(ticker_)).View() != ticker_) return;
   t.shown = true;
-  std::copy_n(found_record_.begin() + kTickerLength, t.date.size(), t.date.begin());
+  const std::string_view date = ForecastDateText(found_record_);
+  std::copy(date.begin(), date.end(), t.date.begin());
   const ReportFigures figures = ComputeReportFigures(found_record_, kStartDampingDivisor);
-  for (size_t k = 0; k < kReportHorizons; ++k)
+  for (size_t k = 0; k < kReportHorizons; ++k) {
     t.percent[k] = static_cast<int16_t>(figures.values.percent[k]);
+  }
 }
 
 IssueForecasts ShownForecastReader::Finish() {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/forecast_report.h"
 #include "platform/record_file.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "tools/compute/issue_date.h"
 
@@ -21,8 +21,8 @@ namespace velt::tool {
 
 // One ticker of an issue, as the viewer shows it.
 struct ShownForecast {
-  std::array<char, kTickerLength> ticker{};                   // the key's first 6 bytes
-  std::array<char, kTickerKeyLength - kTickerLength> date{};  // YYMMDD; blanks: not shown
+  std::array<char, kTickerLength> ticker{};      // the key's first 6 bytes
+  std::array<char, kForecastDateLength> date{};  // YYMMDD; blanks: not shown
   // As the report shows them: capped, so at most 67 in magnitude.
   std::array<int16_t, kReportHorizons> percent{};
   bool shown = false;  // false: the viewer finds a damaged record or none for it

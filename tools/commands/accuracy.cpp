@@ -217,7 +217,7 @@ int RunAccuracy(const CommandCall& call) {
                  tally);
     }
   }
-  return FinishStandardOutput(out, err, kName, all_found ? kExitOk : kExitFailure);
+  return all_found ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -233,6 +233,7 @@ extern const CommandRow kAccuracyCommand = {
     .operands_named = "DATAFILE",
     .options = kAccuracyOptions,
     .tickers_from = 1,
+    .data_file = 0,
     .description = kAccuracyHelp,
     .run = RunAccuracy,
 };

@@ -142,6 +142,7 @@ extern const CommandRow kCheckCommand = {
     .min_operands = 1,
     .max_operands = 1,
     .operands_named = "DATAFILE",
+    .data_file = 0,
     .description = kCheckHelp,
     .run = RunCheck,
 };

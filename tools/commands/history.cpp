@@ -147,7 +147,6 @@ void WriteUndated(std::ostream& out, const std::vector<std::string>& undated) {
 
 int RunHistory(const CommandCall& call) {
   std::ostream& out = call.Out();
-  std::ostream& err = call.Err();
   const bool ascii = call.Has("ascii");
   const bool wide = call.Has("wide");
   const std::string& path = call.Operand(0);
@@ -194,7 +193,7 @@ int RunHistory(const CommandCall& call) {
        DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {
     out << line << '\n';
   }
-  return FinishStandardOutput(out, err, call.Row().name, kExitOk);
+  return kExitOk;
 }
 
 }  // namespace
@@ -210,6 +209,7 @@ extern const CommandRow kHistoryCommand = {
     .operands_named = "DATAFILE and TICKER",
     .options = kHistoryOptions,
     .tickers_from = 1,
+    .data_file = 0,
     .description = kHistoryHelp,
     .run = RunHistory,
 };

@@ -102,7 +102,6 @@ class ReportSession {
 
 int RunReport(const CommandCall& call) {
   std::ostream& out = call.Out();
-  std::ostream& err = call.Err();
   const std::string& path = call.Operand(0);
   if (std::string refusal; !DataFileIsNotStandardOutput(path, &refusal)) {
     call.Error() << path << ": " << refusal << '\n';
@@ -150,7 +149,7 @@ int RunReport(const CommandCall& call) {
                    << status << " (" << StatusText(status) << ")";
     }
   }
-  return FinishStandardOutput(out, err, call.Row().name, all_found ? kExitOk : kExitFailure);
+  return all_found ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -163,6 +162,7 @@ extern const CommandRow kReportCommand = {
     .max_operands = SIZE_MAX,
     .operands_named = "DATAFILE and at least one TICKER",
     .tickers_from = 1,
+    .data_file = 0,
     .description = kReportHelp,
     .run = RunReport,
 };

@@ -253,7 +253,7 @@ int RunTop(const CommandCall& call) {
     out << '\n';
     for (const std::string& line : counts) out << line << '\n';
   }
-  return FinishStandardOutput(out, err, kName, kExitOk);
+  return kExitOk;
 }
 
 constexpr OptionRow kTopOptions[] = {
@@ -289,6 +289,7 @@ extern const CommandRow kTopCommand = {
     .max_operands = 1,
     .operands_named = "DATAFILE",
     .options = kTopOptions,
+    .data_file = 0,
     .description = kTopHelp,
     .run = RunTop,
 };

@@ -76,7 +76,7 @@ int RunWeb(const CommandCall& call) {
   }
   progress.Clear();
   std::string warning;
-  if (!site.Commit(IsWebSiteFile, &error, &warning)) {
+  if (!call.CommitTarget([&] { return site.Commit(IsWebSiteFile, &error, &warning); })) {
     call.Error() << error;
     return kExitFailure;
   }
@@ -99,6 +99,7 @@ extern const CommandRow kWebCommand = {
     .max_operands = 2,
     .operands_named = "DATAFILE and FOLDER",
     .options = kWebOptions,
+    .data_file = 0,
     .description = kWebHelp,
     .run = RunWeb,
 };

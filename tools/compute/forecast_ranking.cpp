@@ -39,7 +39,7 @@ bool RanksBefore(const RankedForecast& a, const RankedForecast& b, const Ranking
 
 void ForecastRanker::Add(const StoredRecord& stored) {
   RankingCounts& counts = ranking_.counts;
-  const bool intact = IsWholeRecord(stored);
+  const bool intact = IsSoundRecord(stored);  // a record of no calendar date is damaged
   if (!intact) ++counts.damaged_records;
   // A key shorter than a ticker is found by no look-up of a ticker that has records.
   if (stored.key.size() < static_cast<size_t>(kTickerLength)) return;

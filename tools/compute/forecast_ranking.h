@@ -55,11 +55,11 @@ struct RankingCounts {
   int64_t current = 0;       // shown with a record of the newest date
   int64_t filtered_out = 0;  // of those, left out by the least price or volume
   int64_t stale = 0;         // shown with an older record: no forecast of the newest date
-  // Tickers the viewer shows no report for: the record its look-up finds is damaged, no
+  // Tickers not ranked: the record the viewer's look-up finds is damaged (IsSoundRecord), no
   // record of the ticker is at or below its look-up key (a date beyond "999999"), or no
   // typed ticker is looked up as this one (it holds a lower-case letter).
   int64_t unshowable = 0;
-  int64_t damaged_records = 0;  // every record not intact (the newest or not)
+  int64_t damaged_records = 0;  // every record not sound (the newest or not)
 };
 
 struct Ranking {

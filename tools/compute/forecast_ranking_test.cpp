@@ -196,12 +196,34 @@ std::vector<Case> Cases() {
        Request(0, true, 1),
        {{"FFF", -50, -10 / 1.2}},
        {8, 7, 0, 0, 1, 2}},
-      {"an intact record dated beyond 999999 is the newest date, yet never shown",
+      {"a whole record dated beyond 999999 is damaged: never the newest date, never shown",
        BaseWith({Intact(Record("GGG", "A00000", 20, 250, {60, 10}))}),
        {},
+       kRising,
+       {7, 6, 0, 0, 1, 1}},
+      {"a whole record of month 13 is damaged: never the newest date, its ticker not shown",
+       BaseWith({Intact(Record("GGG", "931345", 20, 250, {60, 10})),
+                 Intact(Record("HHH", "930326", 20, 250, {60, 10})),
+                 Intact(Record("HHH", "930401", 20, 250, {60, 10}))}),
        {},
-       {7, 0, 0, 6, 1, 0},
-       "A00000"},
+       {{"HHH", 50, 10 / 1.2}},
+       {8, 1, 0, 6, 1, 1},
+       "930401"},
+      {"a ticker whose newest record is of day 29 of month 2 in 1993 is not shown",
+       BaseWith({Intact(Record("GGG", "930326", 20, 250, {60, 10})),
+                 Intact(Record("GGG", "930329", 20, 250, {60, 10})),
+                 Intact(Record("HHH", "930229", 20, 250, {60, 10}))}),
+       {},
+       {{"GGG", 50, 10 / 1.2}},
+       {8, 1, 0, 6, 1, 1},
+       "930329"},
+      {"the newest date moves on after a ticker below the filters: its count starts again",
+       {Intact(Record("AAA", "930319", 10, 250, {12, 1})),
+        Intact(Record("BBB", "930326", 20, 250, {12, 1})),
+        Intact(Record("CCC", "930326", 10, 250, {24, 1}))},
+       MinPrice(15),
+       {{"BBB", 10, 1 / 1.2}},
+       {3, 2, 1, 1, 0, 0}},
       {"a ticker in lower case is found by no typed ticker",
        BaseWith({Intact(Record("low", "930326", 20, 250, {60, 10}))}),
        {},
@@ -286,6 +308,28 @@ TEST(ForecastRanking, HandWorkedCases) {
     EXPECT_EQ(got.stale, c.counts.stale);
     EXPECT_EQ(got.unshowable, c.counts.unshowable);
     EXPECT_EQ(got.damaged_records, c.counts.damaged_records);
+  }
+}
+
+// With keys only, every case ranks the same tickers in the same order as its full ranking
+// of every row: the keys start again too when the newest date moves on.
+TEST(ForecastRanking, TheKeysOnlyRankingIsTheFullOnesOrder) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    RankingRequest request = c.request;
+    request.count = 0;
+    const Ranking full = Rank(c.records, request);
+    ForecastRanker ranker(request, true);
+    for (const Stored& stored : c.records) ranker.Add({stored.key, stored.record, true});
+    const Ranking keys = ranker.Finish();
+    EXPECT_TRUE(keys.rows.empty());
+    ASSERT_EQ(keys.keys.size(), full.rows.size());
+    for (size_t i = 0; i < full.rows.size(); ++i) {
+      EXPECT_EQ(std::string(keys.keys[i].ticker.data(), kTickerLength),
+                std::string(full.rows[i].record.data(), kTickerLength));
+    }
+    EXPECT_EQ(keys.counts.current, full.counts.current);
+    EXPECT_EQ(keys.counts.stale, full.counts.stale);
   }
 }
 

@@ -11,10 +11,6 @@
 
 namespace velt::tool {
 
-// The forecast date of a whole record (IsWholeRecord in tools/input/data_file_reader.h): its bytes
-// 6 to 11, YYMMDD.
-std::string_view ForecastDateOf(const StoredRecord& intact);
-
 // Whether the issue counts a stored record: whole, and its date a calendar date. Every other
 // record is damaged, as check names it (a date such as 931345 or "<scri>" is an error there).
 bool IsSoundRecord(const StoredRecord& stored);

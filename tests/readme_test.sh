@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Test of the README as a newcomer's first page: no line over 100 characters; the package lists
 # updated before the install line, the install before the clone before `make run`, and
-# `make test` after them; every page it links exists; and the status table it links lists every status the record engine defines (0, 20 and each
-# kEngine... constant of platform/record_engine.h), each once.
+# `make test` after them; every page it links exists; and the status table it links lists
+# every status the record engine defines (0, 20 and each kEngine... constant of
+# platform/record_engine.h), each once.
 set -u
 source_dir=${VELT_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 readme="$source_dir/README.md"

@@ -1,9 +1,6 @@
-// The report's arithmetic (damping, the percent limit, the cap) and its layout. Dollar values
-// are 32-bit floats; every step is worked in double precision and stored back as a float.
+// The report's layout: its 24 lines written from the record's figures (store/forecast_figures).
 #include "app/forecast_report.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 #include "app/product_settings.h"
@@ -11,9 +8,6 @@
 namespace velt {
 
 namespace {
-
-// The nearest integer; with the divisor 1.2f no quotient of the report is a tie.
-int32_t Nearest(double value) { return static_cast<int32_t>(std::lround(value)); }
 
 void WriteLine(ConsoleWriter& console, std::string_view text) {
   console.WriteText(text, 0);
@@ -43,39 +37,6 @@ void WriteOrderLine(ConsoleWriter& console) {
 }
 
 }  // namespace
-
-int32_t PercentLimit(float last, float damping_divisor) {
-  if (last < 100.0f) {
-    return Nearest((80.0 + (-0.75 * static_cast<double>(last))) /
-                   static_cast<double>(damping_divisor));
-  }
-  return 5;  // taken as it stands, not divided
-}
-
-ReportFigures ComputeReportFigures(const ForecastRecord& record, float damping_divisor) {
-  ReportFigures figures;
-  ForecastValues& v = figures.values;
-  v = DecodeForecastRecord(record);
-  const double divisor = static_cast<double>(damping_divisor);
-  for (size_t k = 0; k < kReportHorizons; ++k) {
-    v.percent[k] = Nearest(static_cast<double>(v.percent[k]) / divisor);
-    v.change[k] = static_cast<float>(static_cast<double>(v.change[k]) / divisor);
-  }
-  figures.percent_limit = PercentLimit(v.last, damping_divisor);
-  for (size_t k = 0; k < kReportHorizons; ++k) {
-    if (std::abs(v.percent[k]) > figures.percent_limit) {
-      v.percent[k] = v.percent[k] > 0 ? figures.percent_limit : -figures.percent_limit;
-      v.change[k] = static_cast<float>(static_cast<double>(v.percent[k]) *
-                                       static_cast<double>(v.last) / 100.0);
-    }
-  }
-  const double last = static_cast<double>(v.last);
-  figures.net_change = last - static_cast<double>(v.prev_close);
-  for (size_t k = 0; k < kReportHorizons; ++k) {
-    figures.target[k] = last + static_cast<double>(v.change[k]);
-  }
-  return figures;
-}
 
 void ShowReport(ConsoleWriter& console, const ForecastRecord& record, float damping_divisor) {
   const ReportFigures figures = ComputeReportFigures(record, damping_divisor);

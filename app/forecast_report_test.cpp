@@ -1,5 +1,6 @@
-// Tests of the forecast report: the worked example line for line, the percent limit, the
-// damping and the cap, and the number formats of the report's lines, on the virtual display.
+// Tests of the forecast report: the worked example line for line, the damping and the cap as
+// the report's last line shows them, and the number formats of its lines, on the virtual
+// display.
 #include "app/forecast_report.h"
 
 #include <gtest/gtest.h>
@@ -82,28 +83,6 @@ TEST_F(ReportTest, ForecastNumbersEndUnderTheirHeadingWords) {
   }
 }
 
-TEST(PercentLimit, FallsWithThePriceAndIsFiveFromOneHundredOn) {
-  const struct {
-    float last;
-    int32_t limit;
-  } kCases[] = {
-      {0.0f, 67},  {50.0f, 35}, {90.0f, 10},       {99.96875f, 4},
-      {100.0f, 5}, {120.0f, 5}, {31249.96875f, 5},
-  };
-  for (const auto& c : kCases)
-    EXPECT_EQ(PercentLimit(c.last, kStartDampingDivisor), c.limit) << c.last;
-
-  // Over every price from 0 to just under 100 in 32nds the limit never rises and stays
-  // within 4 to 67.
-  int32_t previous = 67;
-  for (int n = 0; n < 3200; ++n) {
-    int32_t limit = PercentLimit(static_cast<float>(n) / 32.0f, kStartDampingDivisor);
-    EXPECT_LE(limit, previous) << n;
-    EXPECT_GE(limit, 4) << n;
-    previous = limit;
-  }
-}
-
 // Slot 1 of line 24 (its first 24 columns) for an edited worked example.
 struct SlotCase {
   const char* what;
@@ -166,30 +145,6 @@ TEST_F(ReportTest, TradingLinesEdgeCases) {
     Draw(c.record);
     EXPECT_EQ(Line(c.row), c.line) << c.what;
   }
-}
-
-TEST(ReportFigures, OnlyTheThreeHorizonsAreDampedAndCapped) {
-  // Slots 4 to 6 hold 60 percent and changes of 10 dollars, above the limit of 35.
-  std::string text = Edited({{30, "506050605060"}, {57, "503205032050320"}});
-  ReportFigures figures = ComputeReportFigures(Record(text), kStartDampingDivisor);
-  EXPECT_EQ(figures.percent_limit, 35);
-  for (size_t k = 3; k < 6; ++k) {
-    EXPECT_EQ(figures.values.percent[k], 60) << k;
-    EXPECT_EQ(figures.values.change[k], 10.0f) << k;
-  }
-  EXPECT_EQ(figures.values.change[1], static_cast<float>(-6.0 / static_cast<double>(1.2f)));
-  EXPECT_EQ(figures.values.last, 50.0f);
-}
-
-TEST(ReportFigures, NetChangeAndTargetsAreTheNumbersTheReportWrites) {
-  // The worked example: last 50.0, previous close 49.75; changes 6.0 / 1.2f, -6.0 / 1.2f and
-  // the capped 17.5. The targets are last plus the stored float change, as written.
-  const ReportFigures figures = ComputeReportFigures(Record(kWorkedExample), kStartDampingDivisor);
-  EXPECT_EQ(figures.net_change, 0.25);
-  EXPECT_EQ(figures.target[0], 50.0 + static_cast<double>(figures.values.change[0]));
-  EXPECT_EQ(figures.target[0], 55.0);
-  EXPECT_EQ(figures.target[1], 45.0);
-  EXPECT_EQ(figures.target[2], 67.5);
 }
 
 }  // namespace

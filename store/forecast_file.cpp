@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "store/forecast_figures.h"
+
 namespace velt {
 
 ForecastStore::ForecastStore(RecordVector& vector, CommandLauncher& launcher,
@@ -42,10 +44,7 @@ void ForecastStore::OpenForecastFile() {
 }
 
 Status ForecastStore::LookUpForecast(const ShortString& text) {
-  std::fill(lookup_key_.begin(), lookup_key_.end(), ' ');
-  std::copy_n(text.View().begin(), std::min<size_t>(text.View().size(), kTickerLength),
-              lookup_key_.begin());
-  std::fill(lookup_key_.begin() + kTickerLength, lookup_key_.end(), '9');
+  lookup_key_ = LookUpKey(text.View());
   key_number_ = 0;
   last_status_ =
       RecordManagerCall(vector_, kOperationGetLessOrEqual, position_block_.data(), record_.data(),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/record_file.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "support/console_writer.h"
 #include "support/short_string.h"
@@ -86,10 +87,8 @@ std::string TickerText(const std::array<char, kTickerLength>& ticker) {
 
 void WriteTable(std::ostream& out, const std::string& title, const ScoreTally& tally) {
   out << LeftAligned(title + ' ', kLabelWidth);
-  for (const HorizonWindow& window : kHorizonWindows) {
-    out << RightAligned(
-        std::to_string(window.first_week) + " to " + std::to_string(window.last_week) + " weeks",
-        kColumnWidth);
+  for (const Horizon& horizon : kHorizons) {
+    out << RightAligned(std::string(horizon.weeks) + " weeks", kColumnWidth);
   }
   out << '\n';
   const auto row = [&](std::string_view label, auto cell) {
@@ -116,7 +115,7 @@ void WriteCsvRow(std::ostream& out, const ForecastOutcome& o) {
   const std::vector<std::string> fields = {
       TickerText(o.ticker),
       std::string(date),
-      std::string(kHorizonWindows[o.horizon].name),
+      std::string(kHorizons[o.horizon].name),
       Exact(static_cast<double>(o.last)),
       std::to_string(o.percent),
       ConsoleWriter::FormatReal(static_cast<double>(o.change), 4),
@@ -185,7 +184,7 @@ int RunAccuracy(const CommandCall& call) {
         }
         const auto wanted = by_ticker.find(ticker);
         if (wanted != by_ticker.end()) ++wanted->second.second;
-        if (!DayOfDate(stored.record.substr(kTickerLength, 6))) ++undated;
+        if (!DayOfDate(ForecastDateText(stored.record))) ++undated;
         scorer.Add(record);
         return true;
       },
@@ -222,7 +221,7 @@ int RunAccuracy(const CommandCall& call) {
                  tally);
     }
   }
-  return FinishStandardOutput(out, err, kName, all_found ? kExitOk : kExitFailure);
+  return all_found ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -238,6 +237,7 @@ extern const CommandRow kAccuracyCommand = {
     .operands_named = "DATAFILE",
     .options = kAccuracyOptions,
     .tickers_from = 1,
+    .data_file = 0,
     .description = kAccuracyHelp,
     .run = RunAccuracy,
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/record_file.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
@@ -51,8 +52,8 @@ std::string FieldLead(std::string_view record, std::string_view field) {
   const size_t last = ticker.find_last_not_of(' ');
   return "ticker \"" +
          std::string(ticker.substr(0, last == std::string_view::npos ? 0 : last + 1)) +
-         "\", date " + std::string(record.substr(kTickerLength, 6)) + ", field " +
-         std::string(field) + ": ";
+         "\", date " + std::string(ForecastDateText(record)) + ", field " + std::string(field) +
+         ": ";
 }
 
 // The findings of what a publisher gets wrong in a record that converts: the ticker's
@@ -61,7 +62,7 @@ void AddContentFindings(std::string_view record, std::vector<Finding>* findings)
   if (std::string problem = TickerBlankProblem(record.substr(0, kTickerLength)); !problem.empty()) {
     findings->push_back({false, FieldLead(record, "ticker") + "error: the ticker " + problem});
   }
-  const std::string_view date = record.substr(kTickerLength, 6);
+  const std::string_view date = ForecastDateText(record);
   if (date.find_first_not_of("0123456789") == std::string_view::npos) {
     if (std::string why = CalendarDateProblem(date); !why.empty()) {
       findings->push_back({false, FieldLead(record, "date") + "error: " + std::string(date) +
@@ -143,6 +144,7 @@ extern const CommandRow kCheckCommand = {
     .min_operands = 1,
     .max_operands = 1,
     .operands_named = "DATAFILE",
+    .data_file = 0,
     .description = kCheckHelp,
     .run = RunCheck,
 };

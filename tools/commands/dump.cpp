@@ -69,7 +69,7 @@ int RunDump(const CommandCall& call) {
     call.Error() << output_path << " not written";
     return kExitFailure;
   }
-  if (!output.Finish(&error)) {
+  if (!call.CommitTarget([&] { return output.Finish(&error); })) {
     call.Error() << error;
     return kExitFailure;
   }
@@ -95,6 +95,7 @@ extern const CommandRow kDumpCommand = {
     .max_operands = 2,
     .operands_named = "DATAFILE and perhaps TEXT",
     .options = kDumpOptions,
+    .data_file = 0,
     .description = kDumpHelp,
     .run = RunDump,
 };

@@ -134,7 +134,7 @@ int RunExportCsv(const CommandCall& call) {
                                  : "the file changed after it was checked; the CSV written "
                                    "stops before the first of them");
   }
-  if (!output.Finish(&error)) {
+  if (!call.CommitTarget([&] { return output.Finish(&error); })) {
     call.Error() << error;
     return kExitFailure;
   }
@@ -156,6 +156,7 @@ extern const CommandRow kExportCsvCommand = {
     .max_operands = 2,
     .operands_named = "DATAFILE and perhaps CSV",
     .options = kExportCsvOptions,
+    .data_file = 0,
     .description = kExportCsvHelp,
     .run = RunExportCsv,
 };

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/forecast_report.h"
 #include "platform/record_file.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
@@ -72,23 +72,20 @@ constexpr size_t kTradingWidth = kDateWidth + kLastWidth + kNetChangeWidth + kVo
 constexpr size_t kHorizonWidth = kPercentWidth + kTargetWidth;
 static_assert(kTradingWidth + kReportHorizons * kHorizonWidth <= kLineWidth);
 
-constexpr std::string_view kHorizonLabels[kReportHorizons] = {"1 to 3 Weeks", "2 to 6 Weeks",
-                                                              "3 to 9 Weeks"};
-
 // The width of each figure's column in the wide table: prices, net change and volume, then
 // each horizon's percent, change and target.
 constexpr std::array<size_t, kFigureCount> kWideWidths = {9, 9, 9, 9, 10, 8, 8,
                                                           8, 8, 8, 8, 8,  8, 8};
 
-std::string DateOf(const ForecastRecord& record) {
-  return PrintableText(std::string_view(record.data() + kTickerLength, 6));
-}
+std::string DateOf(const ForecastRecord& record) { return PrintableText(ForecastDateText(record)); }
 
 // The default table's two heading lines: each horizon's label over its two columns, then
 // the columns.
 void WriteHeadings(std::ostream& out) {
   out << std::string(kTradingWidth, ' ');
-  for (std::string_view label : kHorizonLabels) out << RightAligned(label, kHorizonWidth);
+  for (const Horizon& horizon : kHorizons) {
+    out << RightAligned(std::string(horizon.weeks) + " Weeks", kHorizonWidth);
+  }
   out << '\n'
       << RightAligned("DATE", kDateWidth) << RightAligned("LAST", kLastWidth)
       << RightAligned("NET CHG", kNetChangeWidth) << RightAligned("VOLUME", kVolumeWidth);
@@ -115,8 +112,9 @@ void WriteRecordLine(std::ostream& out, const ForecastRecord& record,
 // The wide table's two heading lines: the horizons' labels over their three columns, then
 // the columns.
 void WriteWideHeadings(std::ostream& out) {
-  out << std::string(52, ' ')
-      << "  <=== 1 to 3 Weeks ===>  <=== 2 to 6 Weeks ===>  <=== 3 to 9 Weeks ===>\n"
+  out << std::string(52, ' ');
+  for (const Horizon& horizon : kHorizons) out << "  <=== " << horizon.weeks << " Weeks ===>";
+  out << "\n"
       << "  DATE     LAST     HIGH      LOW  NET CHG    VOLUME"
       << "     PCT $CHANGE $TARGET     PCT $CHANGE $TARGET     PCT $CHANGE $TARGET\n";
 }
@@ -151,7 +149,6 @@ void WriteUndated(std::ostream& out, const std::vector<std::string>& undated) {
 
 int RunHistory(const CommandCall& call) {
   std::ostream& out = call.Out();
-  std::ostream& err = call.Err();
   const bool ascii = call.Has("ascii");
   const bool wide = call.Has("wide");
   const std::string& path = call.Operand(0);
@@ -175,10 +172,10 @@ int RunHistory(const CommandCall& call) {
     }
     const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
     (wide ? WriteWideRecordLine : WriteRecordLine)(out, record, figures);
-    const std::string date = PrintableText(stored.record.substr(kTickerLength, 6));
+    const std::string date = PrintableText(ForecastDateText(stored.record));
     if (records == 0) first_date = date;
     last_date = date;
-    if (!DayOfDate(stored.record.substr(kTickerLength, 6))) undated.push_back(date);
+    if (!DayOfDate(ForecastDateText(stored.record))) undated.push_back(date);
     ++records;
     chart.push_back({date, static_cast<double>(figures.values.last), figures.target[0]});
     if (chart.size() > kChartMostWeeks) chart.pop_front();
@@ -198,7 +195,7 @@ int RunHistory(const CommandCall& call) {
        DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {
     out << line << '\n';
   }
-  return FinishStandardOutput(out, err, call.Row().name, kExitOk);
+  return kExitOk;
 }
 
 }  // namespace
@@ -214,6 +211,7 @@ extern const CommandRow kHistoryCommand = {
     .operands_named = "DATAFILE and TICKER",
     .options = kHistoryOptions,
     .tickers_from = 1,
+    .data_file = 0,
     .description = kHistoryHelp,
     .run = RunHistory,
 };

@@ -168,10 +168,13 @@ int RunImportCsv(const CommandCall& call) {
   if (const std::string* named = call.Value("delimiter"); named != nullptr) {
     delimiter = *named == "tab" ? '\t' : (*named)[0];
   }
-  if (IsStandardStream(data_path)) return call.UsageError(kDataFileNotAStream);
 
   CsvRecordReader reader;
   if (!reader.Open(csv_path, &error)) {
+    call.Error() << error;
+    return kExitFailure;
+  }
+  if (!InputIsNotStandardOutput(reader.Identity(), csv_path, &error)) {
     call.Error() << error;
     return kExitFailure;
   }
@@ -289,6 +292,7 @@ extern const CommandRow kImportCsvCommand = {
     .max_operands = 2,
     .operands_named = "CSV and DATAFILE",
     .options = kImportCsvOptions,
+    .data_file = 1,
     .description = kImportCsvHelp,
     .run = RunImportCsv,
 };

@@ -60,9 +60,12 @@ int RunLoad(const CommandCall& call) {
   const std::string& text_path = call.Operand(0);
   const std::string& data_path = call.Operand(1);
   const bool quiet = call.Has("quiet");
-  if (IsStandardStream(data_path)) return call.UsageError(kDataFileNotAStream);
   TextLineReader reader;
   if (!reader.Open(text_path, &error)) {
+    call.Error() << error;
+    return kExitFailure;
+  }
+  if (!InputIsNotStandardOutput(reader.Identity(), text_path, &error)) {
     call.Error() << error;
     return kExitFailure;
   }
@@ -144,6 +147,7 @@ extern const CommandRow kLoadCommand = {
     .max_operands = 2,
     .operands_named = "TEXT and DATAFILE",
     .options = kLoadOptions,
+    .data_file = 1,
     .description = kLoadHelp,
     .run = RunLoad,
 };

@@ -8,6 +8,7 @@
 
 #include "platform/file_alias.h"
 #include "platform/record_engine.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "store/record_manager.h"
 #include "support/short_string.h"
@@ -74,12 +75,9 @@ class ReportSession {
     return status;
   }
 
-  // The newest record at or below the text's first 6 characters and "999999".
+  // The newest record at or below the text's look-up key.
   Status LookUp(const ShortString& text) {
-    std::fill(key_.begin(), key_.end(), ' ');
-    std::copy_n(text.View().begin(), std::min<size_t>(text.View().size(), kTickerLength),
-                key_.begin());
-    std::fill(key_.begin() + kTickerLength, key_.end(), '9');
+    key_ = LookUpKey(text.View());
     return Call(kOperationGetLessOrEqual, record_.data(), key_.data(), kTickerKeyLength);
   }
 
@@ -96,7 +94,7 @@ class ReportSession {
   RecordEngine engine_;
   std::array<uint8_t, kPositionBlockLength> position_block_{};
   ForecastRecord record_{};
-  std::array<char, kTickerKeyLength> key_{};
+  TickerKey key_{};
   std::array<uint8_t, kForecastRecordLength> scratch_{};
   uint16_t data_length_ = 0;
   bool open_ = false;
@@ -104,7 +102,6 @@ class ReportSession {
 
 int RunReport(const CommandCall& call) {
   std::ostream& out = call.Out();
-  std::ostream& err = call.Err();
   const std::string& path = call.Operand(0);
   if (std::string refusal; !DataFileIsNotStandardOutput(path, &refusal)) {
     call.Error() << path << ": " << refusal << '\n';
@@ -152,7 +149,7 @@ int RunReport(const CommandCall& call) {
                    << status << " (" << StatusText(status) << ")";
     }
   }
-  return FinishStandardOutput(out, err, call.Row().name, all_found ? kExitOk : kExitFailure);
+  return all_found ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -165,6 +162,7 @@ extern const CommandRow kReportCommand = {
     .max_operands = SIZE_MAX,
     .operands_named = "DATAFILE and at least one TICKER",
     .tickers_from = 1,
+    .data_file = 0,
     .description = kReportHelp,
     .run = RunReport,
 };

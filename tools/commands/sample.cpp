@@ -50,7 +50,7 @@ int RunSample(const CommandCall& call) {
   for (std::string record; issue.Next(&record) && output.Good(); ++records) {
     output.Stream() << record << '\n';
   }
-  if (!output.Finish(&error)) {
+  if (!call.CommitTarget([&] { return output.Finish(&error); })) {
     call.Error() << error;
     return kExitFailure;
   }

@@ -202,18 +202,26 @@ TEST_F(StandardStreamsTest, ADashIsNeverADataFile) {
   const std::string refusal =
       "a data file cannot be standard input or output (-); name the file (./- for one named -)";
   const std::vector<std::vector<std::string>> kUsage = {{"load", text_, "-"},
-                                                        {"import-csv", text_, "-"}};
+                                                        {"import-csv", text_, "-"},
+                                                        {"dump", "-"},
+                                                        {"export-csv", "-"},
+                                                        {"check", "-"},
+                                                        {"stats", "-"},
+                                                        {"report", "-", "ABC"},
+                                                        {"history", "-", "ABC"},
+                                                        {"accuracy", "-"},
+                                                        {"top", "-"},
+                                                        {"web", "-", folder_ / "site"},
+                                                        {"dump", "-", copy_}};
   for (const auto& args : kUsage) {
     const ToolRun run = Tool(args);
-    EXPECT_EQ(run.code, kExitUsage);
-    EXPECT_NE(run.err.find(refusal), std::string::npos) << run.err;
-  }
-  for (const char* command : {"dump", "export-csv", "check", "stats"}) {
-    const ToolRun run = Tool({command, "-"});
-    EXPECT_EQ(run.code, kExitFailure);
-    EXPECT_EQ(run.err, "forecast-data " + std::string(command) + ": " + refusal + "\n");
+    EXPECT_EQ(run.code, kExitUsage) << args[0];
+    EXPECT_TRUE(run.err.starts_with("forecast-data " + args[0] + ": " + refusal + "\nusage: "))
+        << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists("-"));
+  EXPECT_FALSE(std::filesystem::exists(copy_));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "site"));
 }
 
 // A stream whose every write fails as a full disk does.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/record_file.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
@@ -37,8 +38,6 @@ constexpr size_t kListedTickers = 10;
 
 int RunStats(const CommandCall& call) {
   std::ostream& out = call.Out();
-  std::ostream& err = call.Err();
-  constexpr std::string_view kName = "stats";
   // The summary quotes the file's own bytes (dates, tickers): each line is a message line.
   const auto line = [&] { return MessageLine(out); };
   const std::string& path = call.Operand(0);
@@ -74,7 +73,7 @@ int RunStats(const CommandCall& call) {
     }
     ++records;
     const std::string_view record_ticker = stored.record.substr(0, kTickerLength);
-    const std::string_view date = stored.record.substr(kTickerLength, 6);
+    const std::string_view date = ForecastDateText(stored.record);
     ++dates[std::string(date)];
     if (tickers == 0 || record_ticker != ticker) {
       end_ticker();
@@ -131,7 +130,7 @@ int RunStats(const CommandCall& call) {
     line() << "    " << kForecastNumericFields[i].name << ": " << Counted(unconverted[i], "record");
   }
   if (!any_unconverted) line() << "  fields that do not convert: none";
-  return FinishStandardOutput(out, err, kName, kExitOk);
+  return kExitOk;
 }
 
 }  // namespace
@@ -143,6 +142,7 @@ extern const CommandRow kStatsCommand = {
     .min_operands = 1,
     .max_operands = 1,
     .operands_named = "DATAFILE",
+    .data_file = 0,
     .description = kStatsHelp,
     .run = RunStats,
 };

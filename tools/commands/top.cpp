@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/forecast_report.h"
 #include "platform/record_file.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "support/console_writer.h"
 #include "support/short_string.h"
@@ -58,17 +58,10 @@ constexpr std::string_view kHorizonChoices[] = {"1", "2", "3"};
 constexpr int64_t kMostRows = 1'000'000;
 constexpr int64_t kMostVolume = 99'999'900;  // 999999 hundreds, the widest volume field
 
-// Each horizon's label in the heading, the table and the CSV.
-struct HorizonNames {
-  std::string_view weeks;    // "1 to 3"
-  std::string_view csv;      // "1-3", as accuracy names it
-  std::string_view percent;  // "percent_1_3"
-};
-constexpr HorizonNames kHorizonNames[kReportHorizons] = {
-    {"1 to 3", "1-3", "percent_1_3"},
-    {"2 to 6", "2-6", "percent_2_6"},
-    {"3 to 9", "3-9", "percent_3_9"},
-};
+// A horizon's percent column of the CSV: "percent_1_3".
+std::string PercentColumn(const Horizon& horizon) {
+  return "percent_" + std::to_string(horizon.first_week) + "_" + std::to_string(horizon.last_week);
+}
 
 // The table's columns, right-aligned but for the ticker and the date; 79 columns in all.
 constexpr size_t kRankWidth = 4, kTickerWidth = 6, kDateWidth = 6, kLastWidth = 9,
@@ -103,9 +96,7 @@ std::string TickerText(const ForecastRecord& record) {
   return TrimRight(ShortString(std::string_view(record.data(), kTickerLength))).Str();
 }
 
-std::string DateText(const ForecastRecord& record) {
-  return std::string(record.data() + kTickerLength, kTickerKeyLength - kTickerLength);
-}
+std::string DateText(const ForecastRecord& record) { return std::string(ForecastDateText(record)); }
 
 std::string VolumeText(const ForecastValues& v) {
   return std::to_string(v.volume_hundreds) + "00";  // as the report writes it
@@ -117,7 +108,7 @@ std::string Heading(const RankingRequest& request, const Ranking& ranking,
   std::string heading = request.count == 0 ? "All" : "Top " + std::to_string(request.count);
   heading += " of " +
              (ranking.newest_date.empty() ? "no date" : PrintableText(ranking.newest_date)) + ", " +
-             std::string(kHorizonNames[request.horizon].weeks) + " weeks, " +
+             std::string(kHorizons[static_cast<size_t>(request.horizon)].weeks) + " weeks, " +
              (request.falling ? "lowest" : "highest") + " first";
   std::vector<std::string> filters;
   if (min_price != nullptr) filters.push_back("last price >= " + *min_price);
@@ -129,11 +120,11 @@ std::string Heading(const RankingRequest& request, const Ranking& ranking,
 void WriteTable(std::ostream& out, const RankingRequest& request, const Ranking& ranking) {
   const size_t chosen = static_cast<size_t>(request.horizon);
   const std::vector<size_t> others = OtherHorizons(chosen);
-  const std::string group = "<=== " + std::string(kHorizonNames[chosen].weeks) + " Weeks ===>";
+  const std::string group = "<=== " + std::string(kHorizons[chosen].weeks) + " Weeks ===>";
   out << std::string(kRankWidth + 2 + kTickerWidth + 2 + kDateWidth + kLastWidth + kVolumeWidth,
                      ' ')
       << RightAligned(group, kPercentWidth + kChangeWidth + kTargetWidth);
-  for (size_t k : others) out << RightAligned(std::string(kHorizonNames[k].weeks), kOtherWidth);
+  for (size_t k : others) out << RightAligned(std::string(kHorizons[k].weeks), kOtherWidth);
   out << '\n'
       << RightAligned("RANK", kRankWidth) << "  " << LeftAligned("TICKER", kTickerWidth) << "  "
       << LeftAligned("DATE", kDateWidth) << RightAligned("LAST", kLastWidth)
@@ -170,7 +161,7 @@ void WriteCsv(std::ostream& out, const RankingRequest& request, const Ranking& r
   const size_t chosen = static_cast<size_t>(request.horizon);
   const std::vector<size_t> others = OtherHorizons(chosen);
   out << "rank,ticker,date,last,volume,horizon,percent,change,target";
-  for (size_t k : others) out << ',' << kHorizonNames[k].percent;
+  for (size_t k : others) out << ',' << PercentColumn(kHorizons[k]);
   out << "\r\n";
   size_t rank = 0;
   for (const RankedForecast& row : ranking.rows) {
@@ -181,7 +172,7 @@ void WriteCsv(std::ostream& out, const RankingRequest& request, const Ranking& r
         DateText(row.record),
         Exact(static_cast<double>(v.last)),
         VolumeText(v),
-        std::string(kHorizonNames[chosen].csv),
+        std::string(kHorizons[chosen].name),
         std::to_string(v.percent[chosen]),
         ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 4),
         ConsoleWriter::FormatReal(row.figures.target[chosen], 4),
@@ -266,7 +257,7 @@ int RunTop(const CommandCall& call) {
     out << '\n';
     for (const std::string& line : counts) out << line << '\n';
   }
-  return FinishStandardOutput(out, err, kName, kExitOk);
+  return kExitOk;
 }
 
 constexpr OptionRow kTopOptions[] = {
@@ -302,6 +293,7 @@ extern const CommandRow kTopCommand = {
     .max_operands = 1,
     .operands_named = "DATAFILE",
     .options = kTopOptions,
+    .data_file = 0,
     .description = kTopHelp,
     .run = RunTop,
 };

@@ -10,7 +10,7 @@
 #include "tools/input/input_paths.h"
 #include "tools/output/message_text.h"
 #include "tools/output/progress_line.h"
-#include "tools/output/web_site.h"
+#include "tools/web/web_site.h"
 
 namespace velt::tool {
 
@@ -79,7 +79,7 @@ int RunWeb(const CommandCall& call) {
   }
   progress.Clear();
   std::string warning;
-  if (!site.Commit(IsWebSiteFile, &error, &warning)) {
+  if (!call.CommitTarget([&] { return site.Commit(IsWebSiteFile, &error, &warning); })) {
     call.Error() << error;
     return kExitFailure;
   }
@@ -102,6 +102,7 @@ extern const CommandRow kWebCommand = {
     .max_operands = 2,
     .operands_named = "DATAFILE and FOLDER",
     .options = kWebOptions,
+    .data_file = 0,
     .description = kWebHelp,
     .run = RunWeb,
 };

@@ -11,13 +11,6 @@
 
 namespace velt::tool {
 
-namespace {
-
-// The date part of the key the viewer looks a ticker up by: the highest there is.
-constexpr std::string_view kLookUpDate = "999999";
-
-}  // namespace
-
 RankKey RankKeyOf(const RankedForecast& row, const RankingRequest& request) {
   const size_t k = static_cast<size_t>(request.horizon);
   RankKey key;
@@ -70,8 +63,7 @@ void ForecastRanker::EndTicker() {
     ++counts.unshowable;
     return;
   }
-  const std::string_view date(found_record_.data() + kTickerLength,
-                              kTickerKeyLength - kTickerLength);
+  const std::string_view date = ForecastDateText(found_record_);
   if (date < newest_.Date()) {
     ++counts.stale;
     return;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/forecast_report.h"
 #include "platform/record_file.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "tools/compute/issue_date.h"
 

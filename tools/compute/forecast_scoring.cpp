@@ -11,7 +11,7 @@ namespace velt::tool {
 namespace {
 
 constexpr int32_t kDaysInWeek = 7;
-constexpr int32_t kLongestWindowDays = kHorizonWindows.back().last_week * kDaysInWeek;
+constexpr int32_t kLongestWindowDays = kHorizons.back().last_week * kDaysInWeek;
 
 // Whether a last price in the window reaches the forecast's target, on the target's side of
 // the forecast's last price: at or above a target above it, at or below one below it, equal
@@ -59,8 +59,8 @@ void ForecastScorer::Add(const ForecastRecord& record) {
   for (Pending& older : pending_) {
     const int32_t days_after = current.day - older.day;
     for (size_t h = 0; h < kReportHorizons; ++h) {
-      if (days_after < kHorizonWindows[h].first_week * kDaysInWeek ||
-          days_after > kHorizonWindows[h].last_week * kDaysInWeek) {
+      if (days_after < kHorizons[h].first_week * kDaysInWeek ||
+          days_after > kHorizons[h].last_week * kDaysInWeek) {
         continue;
       }
       ForecastOutcome& outcome = older.outcomes[h];

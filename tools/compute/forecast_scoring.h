@@ -13,22 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/forecast_report.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 
 namespace velt::tool {
-
-// The horizons' windows in weeks after the forecast's date: 1 to 3, 2 to 6 and 3 to 9.
-struct HorizonWindow {
-  int first_week;
-  int last_week;
-  std::string_view name;  // "1-3"
-};
-inline constexpr std::array<HorizonWindow, kReportHorizons> kHorizonWindows = {{
-    {1, 3, "1-3"},
-    {2, 6, "2-6"},
-    {3, 9, "3-9"},
-}};
 
 // One horizon of one record: judged when the ticker has a record inside the window.
 struct ForecastOutcome {

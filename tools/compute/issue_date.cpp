@@ -1,18 +1,14 @@
 // The issue's newest date: the one rule of the reading commands.
 #include "tools/compute/issue_date.h"
 
-#include "store/forecast_record.h"
+#include "store/forecast_figures.h"
 #include "tools/input/data_file_reader.h"
 
 namespace velt::tool {
 
-std::string_view ForecastDateOf(const StoredRecord& intact) {
-  return intact.record.substr(kTickerLength, kTickerKeyLength - kTickerLength);
-}
-
 bool IssueNewestDate::Add(const StoredRecord& stored) {
   if (!IsWholeRecord(stored)) return false;
-  const std::string_view date = ForecastDateOf(stored);
+  const std::string_view date = ForecastDateText(stored.record);
   if (!date_.empty() && date <= date_) return false;
   date_ = date;
   return true;

@@ -10,9 +10,6 @@
 
 namespace velt::tool {
 
-// The forecast date of a whole record (IsWholeRecord in tools/input/data_file_reader.h): its bytes 6 to 11, YYMMDD.
-std::string_view ForecastDateOf(const StoredRecord& intact);
-
 // The newest date of the records seen, fed the stored records in any order.
 class IssueNewestDate {
  public:

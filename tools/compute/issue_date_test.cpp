@@ -2,6 +2,7 @@
 // the newest date in byte order whatever order the records come in.
 
 #include "tools/compute/issue_date.h"
+#include "store/forecast_figures.h"
 #include "tools/input/data_file_reader.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(IssueDate, AnIntactRecordIs96BytesUnderItsOwnKey) {
   for (const Case& c : kCases) {
     EXPECT_EQ(IsWholeRecord({c.key, c.record, true}), c.intact) << c.name;
   }
-  EXPECT_EQ(ForecastDateOf({record.substr(0, 12), record, true}), "930326");
+  EXPECT_EQ(ForecastDateText(record), "930326");
 }
 
 TEST(IssueDate, TheNewestDateIsTheLargestOfTheIntactRecords) {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/forecast_report.h"
+#include "store/forecast_figures.h"
 
 namespace velt::tool {
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/commit_signals.h"
 #include "support/console_writer.h"
+#include "tools/input/input_paths.h"
 
 namespace velt::tool {
 
@@ -64,6 +66,24 @@ std::vector<std::string> OptionWords(const CommandRow& row) {
   std::vector<std::string> words = {"--help"};
   for (const OptionRow& option : row.options) words.push_back("--" + std::string(option.name));
   return words;
+}
+
+// The name the usage line gives operand `index`: "DATAFILE" of "DATAFILE [TICKER...]" for 0,
+// "TICKER" for 1 and every later one.
+std::string OperandName(const CommandRow& row, size_t index) {
+  std::vector<std::string> names;
+  std::string name;
+  for (const char c : std::string_view(row.operands)) {
+    if (c == ' ') {
+      if (!name.empty()) names.push_back(std::move(name));
+      name.clear();
+    } else if (c != '[' && c != ']' && c != '.') {
+      name += c;
+    }
+  }
+  if (!name.empty()) names.push_back(std::move(name));
+  if (names.empty()) return "operand";
+  return names[std::min(index, names.size() - 1)];
 }
 
 std::string UnknownOption(const CommandRow& row, std::string_view word) {
@@ -180,11 +200,18 @@ bool ParseCommandLine(const CommandRow& row, std::span<const std::string> args,
     *error = "too many arguments (it takes " + std::string(row.operands_named) + ")";
     return false;
   }
-  for (size_t i = row.tickers_from; row.tickers_from > 0 && i < count; ++i) {
+  // Nothing is done with an empty word: it names no file and no ticker.
+  for (size_t i = 0; i < count; ++i) {
     if (parsed->operands[i].empty()) {
-      *error = "an empty TICKER";
+      *error = "an empty " + OperandName(row, i);
       return false;
     }
+  }
+  if (row.data_file < count && parsed->operands[row.data_file] == "-") {
+    *error = kDataFileNotAStream;
+    return false;
+  }
+  for (size_t i = row.tickers_from; row.tickers_from > 0 && i < count; ++i) {
     if (parsed->operands[i].size() > static_cast<size_t>(kLineInputLimit)) {
       *error =
           "a TICKER longer than the viewer's " + std::to_string(kLineInputLimit) + " characters";
@@ -259,6 +286,14 @@ std::string CommandCall::Prefix() const {
 
 int CommandCall::UsageError(std::string_view message) const {
   return WriteUsageError(err_, row_.name, message, UsageLine(row_));
+}
+
+bool CommandCall::CommitTarget(const std::function<bool()>& commit) const {
+  CommitSignals signals;
+  if (!commit()) return false;
+  signals.Committed();
+  committed_ = true;
+  return true;
 }
 
 }  // namespace velt::tool

@@ -67,7 +67,7 @@ TEST(ParseCommandLine, EachWordByTheRow) {
       {{"f", "A"}, "", {"f", "A"}},
       {{"f", t126}, "", {"f", t126}},
       {{"f", "A", t126 + "T"}, "a TICKER longer than the viewer's 126 characters"},
-      {{"", "A"}, "", {"", "A"}},
+      {{"", "A"}, "an empty FILE"},
       {{t126 + "T"}, "", {t126 + "T"}},
       // "-" is an operand, "-h" asks for help, any other single dash is unknown.
       {{"-"}, "", {"-"}},

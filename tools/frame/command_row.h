@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <span>
@@ -63,6 +64,8 @@ constexpr OptionRow ChoiceOption(std::string_view name, std::string_view value_n
 
 class CommandCall;
 
+inline constexpr size_t kNoDataFile = SIZE_MAX;
+
 struct CommandRow {
   std::string_view name = {};      // as typed: "import-csv"
   std::string_view summary = {};   // one line for the tool's --help
@@ -74,6 +77,9 @@ struct CommandRow {
   // Operands from this index on are tickers as typed at the viewer's prompt: each must be 1 to
   // 126 characters, the line the prompt takes. 0: no operand is a ticker.
   size_t tickers_from = 0;
+  // The operand that names the data file the command reads or writes; kNoDataFile: none.
+  // "-" there is a usage error: a data file is a database, never a stream.
+  size_t data_file = kNoDataFile;
   std::string_view description = {};  // --help after the usage line: what it does, its exit status
   int (*run)(const CommandCall& call) = nullptr;
 };
@@ -120,12 +126,23 @@ class CommandCall {
   // Writes the usage error "forecast-data NAME: MESSAGE" and the usage line; kExitUsage.
   int UsageError(std::string_view message) const;
 
+  // Puts the command's new target in place: `commit` (the writer's Commit, true when the new
+  // target stands whole) runs with the end signals held. Until it returns a signal waits; if
+  // it returned false the signal then ends the tool as any signal before the commit does.
+  // Once it returned true the command has done what it was asked: no signal ends the tool
+  // from then on, and a summary line whose reader is gone is no failure. Returns what
+  // `commit` returned.
+  bool CommitTarget(const std::function<bool()>& commit) const;
+  // Whether CommitTarget put the command's new target in place.
+  bool Committed() const { return committed_; }
+
  private:
   const CommandRow& row_;
   std::vector<std::string> operands_;
   std::map<std::string, std::string, std::less<>> options_;
   std::ostream& out_;
   std::ostream& err_;
+  mutable bool committed_ = false;
 };
 
 }  // namespace velt::tool

@@ -12,6 +12,7 @@
 #include "tools/frame/command_line.h"
 #include "tools/frame/exit_codes.h"
 #include "tools/output/message_text.h"
+#include "tools/output/standard_output.h"
 
 #if !defined(VELT_VERSION) || !defined(VELT_COPYRIGHT) || !defined(VELT_LICENSE_STATEMENT)
 #error "the version, the copyright and the licence statement are set by the build (CMakeLists.txt)"
@@ -35,8 +36,15 @@ void WriteHelp(std::ostream& out) {
       << "Exit status: 0 success, 1 failure, 2 usage error.\n";
 }
 
+// What a run did, for the end of its standard output.
+struct RunOutcome {
+  std::string_view command;  // the command run; empty for the tool's own help and version
+  bool committed = false;    // the command's new target stands
+};
+
 int RunCommand(const CommandRow& row, std::span<const std::string> args, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, RunOutcome* outcome) {
+  outcome->command = row.name;
   ParsedCommandLine parsed;
   std::string error;
   if (!ParseCommandLine(row, args, &parsed, &error)) {
@@ -47,7 +55,9 @@ int RunCommand(const CommandRow& row, std::span<const std::string> args, std::os
     return kExitOk;
   }
   const CommandCall call(row, std::move(parsed.operands), std::move(parsed.options), out, err);
-  return row.run(call);
+  const int code = row.run(call);
+  outcome->committed = call.Committed();
+  return code;
 }
 
 // The names the tool's first word may be, for the nearest-name offer.
@@ -83,7 +93,8 @@ int RunHelp(std::span<const std::string> args, std::ostream& out, std::ostream& 
   return kExitOk;
 }
 
-int Dispatch(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int Dispatch(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+             RunOutcome* outcome) {
   if (args.empty()) return WriteUsageError(err, "", "no command given", kToolUsage);
   const std::string& first = args[0];
   if (first == "--help" || first == "-h") return RunHelp(args.subspan(1), out, err);
@@ -95,7 +106,7 @@ int Dispatch(std::span<const std::string> args, std::ostream& out, std::ostream&
     return kExitOk;
   }
   if (const CommandRow* command = FindCommand(first); command != nullptr) {
-    return RunCommand(*command, args.subspan(1), out, err);
+    return RunCommand(*command, args.subspan(1), out, err, outcome);
   }
   if (first.starts_with("-")) {
     constexpr std::string_view kToolOptions[] = {"--help", "--version"};
@@ -123,7 +134,11 @@ int RunDataTool(std::span<const std::string> args, std::ostream& out, std::ostre
                 const ProgressSettings& progress) {
   try {
     MessageStream messages(err, progress);
-    const int code = Dispatch(args, out, messages);
+    StandardOutputBuffer standard_output(out.rdbuf());
+    std::ostream tool_out(&standard_output);
+    RunOutcome outcome;
+    int code = Dispatch(args, tool_out, messages, &outcome);
+    code = FinishStandardOutput(tool_out, messages, outcome.command, code, outcome.committed);
     messages.Finish();
     return code;
   } catch (const std::bad_alloc&) {

@@ -1,11 +1,17 @@
 // Tests of the data tool's dispatch: the version, help for the tool and for every command,
-// unknown options of every command and unknown or missing commands as usage errors.
+// unknown options of every command and unknown or missing commands as usage errors, empty
+// operands and "-" as a data file refused before any work, and a failed write of standard
+// output a failure in every run, at the very byte it fails.
 #include "tools/frame/data_tool.h"
 #include "tests/support/tool_run.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <set>
 #include <sstream>
+#include <streambuf>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +20,8 @@
 #include "app/product_settings.h"
 #include "tests/support/file_bytes.h"
 #include "tools/command_table.h"
+#include "tools/compute/sample_issue.h"
+#include "tools/formats/text_records.h"
 #include "tools/frame/command_line.h"
 #include "tools/frame/exit_codes.h"
 
@@ -175,6 +183,154 @@ TEST(DataTool, TooManyOperandsSaySoAndTooFewSayWhatIsExpected) {
   const ToolRun few = Tool({"load", "a"});
   EXPECT_EQ(few.code, kExitUsage);
   EXPECT_EQ(few.err.substr(0, few.err.find('\n')), "forecast-data load: expects TEXT and DATAFILE");
+}
+
+// The names in `folder`, to show that a refused run made nothing.
+std::set<std::string> Names(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// A folder with an issue's text, its CSV and its data file, for runs that do real work.
+class DataToolRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(
+        WriteWholeFile(text_, RecordsText(MakeSampleIssue({.tickers = 20, .weeks = 3})), &error))
+        << error;
+    ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
+    ASSERT_EQ(Tool({"export-csv", data_, csv_}).code, kExitOk);
+  }
+  testing::TempFolder folder_{"velt-tool-run-"};
+  const std::string text_ = folder_ / "issue.txt";
+  const std::string csv_ = folder_ / "issue.csv";
+  const std::string data_ = folder_ / "#_930329.OPT";
+  const std::string new_ = folder_ / "new.OPT";
+};
+
+TEST_F(DataToolRunTest, AnEmptyOperandIsAUsageErrorFoundBeforeAnyWork) {
+  const std::string site = folder_ / "site";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {{"sample", ""}, "an empty TEXT"},
+      {{"load", text_, ""}, "an empty DATAFILE"},
+      {{"load", "", new_}, "an empty TEXT"},
+      {{"import-csv", csv_, ""}, "an empty DATAFILE"},
+      {{"web", data_, ""}, "an empty FOLDER"},
+      {{"web", "", site}, "an empty DATAFILE"},
+      {{"dump", data_, ""}, "an empty TEXT"},
+      {{"export-csv", data_, ""}, "an empty CSV"},
+      {{"check", ""}, "an empty DATAFILE"},
+      {{"stats", ""}, "an empty DATAFILE"},
+      {{"top", ""}, "an empty DATAFILE"},
+      {{"report", "", "ABC"}, "an empty DATAFILE"},
+      {{"report", data_, "ABC", ""}, "an empty TICKER"},
+      {{"history", data_, ""}, "an empty TICKER"},
+      {{"accuracy", data_, "ABC", ""}, "an empty TICKER"},
+  };
+  const std::set<std::string> before = Names(folder_.Path());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.args[0] + " " + c.error);
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.code, kExitUsage);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("forecast-data " + c.args[0] + ": " + c.error + "\nusage: "))
+        << run.err;
+  }
+  EXPECT_EQ(Names(folder_.Path()), before);
+  // One character is an operand like any other.
+  EXPECT_EQ(Tool({"load", text_, folder_ / "x"}).code, kExitOk);
+}
+
+// The row of every command that names a data file says which operand it is, so that the
+// parse refuses "-" there (standard_streams_test runs each).
+TEST(DataTool, EveryRowNamesItsDataFileOperand) {
+  for (const CommandRow* row : CommandTable()) {
+    SCOPED_TRACE(row->name);
+    size_t index = 0;
+    size_t data_file = kNoDataFile;
+    std::istringstream words{std::string(row->operands)};
+    for (std::string word; words >> word; ++index) {
+      if (word == "DATAFILE") data_file = index;
+    }
+    EXPECT_EQ(row->data_file, data_file);
+  }
+}
+
+// A standard output with room for `room` bytes: every write past them fails as a full disk.
+class FullAfter : public std::streambuf {
+ public:
+  explicit FullAfter(size_t room) : room_(room) {}
+  const std::string& Written() const { return written_; }
+
+ protected:
+  int_type overflow(int_type byte) override {
+    if (traits_type::eq_int_type(byte, traits_type::eof())) return traits_type::not_eof(byte);
+    const char c = traits_type::to_char_type(byte);
+    return xsputn(&c, 1) == 1 ? byte : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    const size_t fits = std::min(room_ - written_.size(), static_cast<size_t>(count));
+    written_.append(bytes, fits);
+    if (fits < static_cast<size_t>(count)) errno = ENOSPC;
+    return static_cast<std::streamsize>(fits);
+  }
+
+ private:
+  size_t room_;
+  std::string written_;
+};
+
+TEST_F(DataToolRunTest, AFailedWriteOfStandardOutputFailsEveryRunAtItsLastByte) {
+  const std::string site = folder_ / "site";
+  struct Case {
+    std::vector<std::string> args;
+    std::string lead;        // the start of the message
+    bool committed = false;  // the run wrote its target first
+  };
+  const Case kCases[] = {
+      {{"--help"}, "forecast-data"},
+      {{"--version"}, "forecast-data"},
+      {{"help", "load"}, "forecast-data"},
+      {{"load", "--help"}, "forecast-data load"},
+      {{"check", data_}, "forecast-data check"},
+      {{"stats", data_}, "forecast-data stats"},
+      {{"load", text_, new_}, "forecast-data load", true},
+      {{"import-csv", csv_, new_}, "forecast-data import-csv", true},
+      {{"web", data_, site}, "forecast-data web", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    const ToolRun whole = Tool(c.args);
+    ASSERT_EQ(whole.code, kExitOk) << whole.err;
+    ASSERT_FALSE(whole.out.empty());
+    for (const size_t room : {whole.out.size(), whole.out.size() - 1}) {
+      std::filesystem::remove(new_);
+      FullAfter disk(room);
+      std::ostream out(&disk);
+      std::ostringstream err;
+      const int code = RunDataTool(c.args, out, err);
+      EXPECT_EQ(disk.Written(), whole.out.substr(0, room));
+      if (room == whole.out.size()) {
+        EXPECT_EQ(code, kExitOk);
+        EXPECT_EQ(err.str(), whole.err);
+        continue;
+      }
+      EXPECT_EQ(code, kExitFailure);
+      EXPECT_EQ(err.str(), c.lead + ": cannot write standard output: No space left on device" +
+                               (c.committed ? "; what the command wrote is in place" : "") + "\n");
+      if (c.committed && c.args[0] != "web") {
+        EXPECT_TRUE(std::filesystem::exists(new_));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -23,6 +23,14 @@ bool TargetIsNotInput(const FileIdentity& input, const std::string& input_path,
   return false;
 }
 
+bool InputIsNotStandardOutput(const FileIdentity& input, const std::string& input_path,
+                              std::string* error) {
+  if (!SameFile(StandardOutputIdentity(), input)) return true;
+  *error =
+      InputName(input_path) + ": is the same file as standard output; nothing is read or written";
+  return false;
+}
+
 bool DataFileIsNotStandardOutput(const std::string& data_path, std::string* error) {
   if (!SameFile(StandardOutputIdentity(), IdentityOf(data_path))) return true;
   *error = "is the same file as standard output; nothing is read or written";

@@ -29,6 +29,13 @@ inline constexpr char kDataFileNotAStream[] =
 bool TargetIsNotInput(const FileIdentity& input, const std::string& input_path,
                       const std::string& target_path, std::string* error);
 
+// False, with `error` ("INPUT: is the same file as standard output; ..."), when the process's
+// standard output writes to the input `input` (opened from `input_path`), as `>> INPUT` makes
+// it: the command's summary would be written into the text it reads. Asked once the input is
+// open, before any of it is read.
+bool InputIsNotStandardOutput(const FileIdentity& input, const std::string& input_path,
+                              std::string* error);
+
 // False, with `error` ("is the same file as standard output; ..."), when the process's standard
 // output writes to the data file `data_path` (`>> DATAFILE`): a reading command would write
 // its output into the file it reads. Asked before the file is opened.

@@ -22,7 +22,7 @@ bool BeginDataFile(const CommandCall& call, const FileIdentity& input,
 int CommitDataFile(const CommandCall& call, RecordFileWriter* writer, const std::string& data_path,
                    int64_t records) {
   std::string error;
-  if (writer->Commit(&error) != RecordFileResult::kOk) {
+  if (!call.CommitTarget([&] { return writer->Commit(&error) == RecordFileResult::kOk; })) {
     call.Error() << data_path << ": " << error;
     return kExitFailure;
   }

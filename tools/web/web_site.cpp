@@ -1,23 +1,23 @@
 // The two passes of the web edition and the pages' buffers.
-#include "tools/output/web_site.h"
+#include "tools/web/web_site.h"
 
 #include <array>
 #include <deque>
 #include <vector>
 
-#include "app/forecast_report.h"
+#include "store/forecast_figures.h"
 #include "store/forecast_record.h"
-#include "tools/compute/index_rank.h"
 #include "tools/compute/price_chart.h"
 #include "tools/compute/record_figures.h"
 #include "tools/compute/report_screen.h"
-#include "tools/formats/html_text.h"
-#include "tools/formats/page_names.h"
-#include "tools/formats/svg_chart.h"
-#include "tools/formats/web_assets.h"
-#include "tools/formats/web_ticker_page.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/output/standard_output.h"
+#include "tools/web/html_text.h"
+#include "tools/web/index_rank.h"
+#include "tools/web/page_names.h"
+#include "tools/web/svg_chart.h"
+#include "tools/web/web_assets.h"
+#include "tools/web/web_ticker_page.h"
 
 namespace velt::tool {
 
@@ -85,7 +85,7 @@ class SiteWriter {
     }
     const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
     const FigureTexts texts = RecordFigureTexts(figures);
-    const std::string date = ShownText(std::string_view(record.data() + kTickerLength, 6));
+    const std::string date = ShownText(ForecastDateText(record));
     AppendRecordRow(page_.Text(), date, texts);
     if (records_ == 0) first_date_ = date;
     last_date_ = date;
@@ -131,10 +131,10 @@ class SiteWriter {
                 ? LinkTo(std::string_view(next_record.data(), kTickerLength))
                 : TickerLink{};
 
-    // What the viewer shows for it: the newest record at or below the ticker and "999999".
+    // What the viewer shows for it: the newest record at or below its look-up key.
     IndexRow row{ShownTicker(ticker), TickerPageName(ticker), false, {}, {}, {}};
-    key.fill('9');
-    std::copy(ticker.begin(), ticker.end(), key.begin());
+    const TickerKey look_up = LookUpKey(ticker);
+    std::copy(look_up.begin(), look_up.end(), key.begin());
     ForecastRecord shown{};
     const RecordFileResult found =
         file_.FindAtOrBelow(key.data(), reinterpret_cast<uint8_t*>(shown.data()), key.data());
@@ -219,7 +219,7 @@ bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
           ++facts->tickers;
           last_ticker.assign(ticker);
         }
-        const std::string_view date = stored.key.substr(kTickerLength, 6);
+        const std::string_view date = ForecastDateText(stored.key);
         if (facts->newest_date.empty() || date > facts->newest_bytes) {
           facts->newest_bytes.assign(date);
           facts->newest_date = ShownText(date);

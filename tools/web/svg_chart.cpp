@@ -1,12 +1,12 @@
 // The chart's scale, lines, labels and legend as SVG, and its text alternative.
-#include "tools/formats/svg_chart.h"
+#include "tools/web/svg_chart.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "support/console_writer.h"
-#include "tools/formats/html_text.h"
+#include "tools/web/html_text.h"
 
 namespace velt::tool {
 
@@ -20,8 +20,8 @@ constexpr double kRight = 700;
 constexpr double kTop = 16;
 constexpr double kBottom = 216;
 
-constexpr std::array<const char*, kReportHorizons> kHorizonNames = {"1 to 3 weeks", "2 to 6 weeks",
-                                                                    "3 to 9 weeks"};
+// "1 to 3 weeks".
+std::string HorizonWeeks(size_t k) { return std::string(kHorizons[k].weeks) + " weeks"; }
 
 // A coordinate with one decimal (rounded half away from zero), whatever the locale.
 void AppendNumber(std::string& out, double value) {
@@ -158,11 +158,11 @@ void AppendChartFigure(std::string& out, const std::vector<WebChartWeek>& weeks,
   }
   // The legend: a sample of each line and its name.
   out += "<g class=\"legend\">\n";
-  const std::array<std::pair<const char*, const char*>, 4> legend = {
+  const std::array<std::pair<const char*, std::string>, 4> legend = {
       {{"last", "Last price"},
-       {"t1", "Target, 1 to 3 weeks"},
-       {"t2", "Target, 2 to 6 weeks"},
-       {"t3", "Target, 3 to 9 weeks"}}};
+       {"t1", "Target, " + HorizonWeeks(0)},
+       {"t2", "Target, " + HorizonWeeks(1)},
+       {"t3", "Target, " + HorizonWeeks(2)}}};
   for (size_t i = 0; i < legend.size(); ++i) {
     // Two columns of two.
     const double x = kLeft + static_cast<double>(i % 2) * 300;
@@ -210,7 +210,7 @@ void AppendChartFigure(std::string& out, const std::vector<WebChartWeek>& weeks,
     }
     text += " The targets of " + newest.date + ":";
     for (size_t k = 0; k < kReportHorizons; ++k) {
-      text += std::string(k == 0 ? " " : ", ") + newest.target_text[k] + " in " + kHorizonNames[k];
+      text += std::string(k == 0 ? " " : ", ") + newest.target_text[k] + " in " + HorizonWeeks(k);
     }
     text += ". Every week's figures are in the table of records.";
   }

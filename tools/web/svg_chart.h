@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/forecast_report.h"
+#include "store/forecast_figures.h"
 
 namespace velt::tool {
 

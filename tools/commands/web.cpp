@@ -63,7 +63,7 @@ int RunWeb(const CommandCall& call) {
   }
 
   ReplacementFolder site;
-  if (!site.Begin(folder_path, WebSiteMarker(), &error)) {
+  if (!site.Begin(folder_path, WebSiteMarker(), IdentityOf(data_path), &error)) {
     call.Error() << error;
     return kExitFailure;
   }
@@ -76,7 +76,7 @@ int RunWeb(const CommandCall& call) {
   }
   progress.Clear();
   std::string warning;
-  if (!call.CommitTarget([&] { return site.Commit(IsWebSiteFile, &error, &warning); })) {
+  if (!call.CommitTarget([&] { return site.Commit(&error, &warning); })) {
     call.Error() << error;
     return kExitFailure;
   }

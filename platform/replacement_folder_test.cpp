@@ -696,6 +696,14 @@ TEST_F(ReplacementFolderTest, WhatAKilledRunLeftIsRemovedByTheNextOnly) {
   ASSERT_TRUE(live.Begin(target_, kMarker, {}, &detail)) << detail;
   const auto live_contents = Contents(live.TemporaryPath());
 
+  // Beside names too long for the long form, leftovers of two targets share a form.
+  const std::string long_target = folder_ / std::string(250, 'L');
+  const std::string long_left = killed_run(long_target, {{"index.html", "long"}});
+  const std::string longer_left =
+      killed_run(folder_ / std::string(251, 'M'), {{"index.html", "longer"}});
+  EXPECT_EQ(fs::path(long_left).filename().string().rfind(".velt-", 0), 0u) << long_left;
+  const auto longer_contents = Contents(longer_left);
+
   ReplacementFolder next;
   ASSERT_TRUE(WriteNew(&next, target_, {{"index.html", "new"}}));
   EXPECT_FALSE(fs::exists(left));
@@ -710,6 +718,11 @@ TEST_F(ReplacementFolderTest, WhatAKilledRunLeftIsRemovedByTheNextOnly) {
   std::string warning;
   ASSERT_TRUE(next.Commit(&detail, &warning)) << detail;
   live.Abandon();
+  EXPECT_TRUE(fs::is_directory(long_left));  // not site's
+  ReplacementFolder long_next;
+  ASSERT_TRUE(WriteNew(&long_next, long_target, {{"index.html", "new"}}));
+  EXPECT_FALSE(fs::exists(long_left));
+  EXPECT_EQ(Contents(longer_left), longer_contents);
 }
 
 TEST(RemoveFlatFolder, RemovesManyFilesThenTheFolderButNoSubfolder) {

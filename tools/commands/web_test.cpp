@@ -24,11 +24,11 @@
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/compute/sample_issue.h"
-#include "tools/compute/sha256.h"
-#include "tools/formats/html_text.h"
-#include "tools/formats/page_names.h"
 #include "tools/formats/text_records.h"
-#include "tools/formats/web_assets.h"
+#include "tools/web/html_text.h"
+#include "tools/web/page_names.h"
+#include "tools/web/sha256.h"
+#include "tools/web/web_assets.h"
 
 namespace velt::tool {
 namespace {
@@ -273,6 +273,32 @@ TEST_F(WebCommandTest, DamagedRecordsAreLeftOutAndCounted) {
   // ABC's next is DEF: the damaged ABD between them has no page.
   EXPECT_EQ(Count(Read(site_ + "/abc.html"), "<a href=\"def.html\" rel=\"next\">"), 2u);
   EXPECT_FALSE(fs::exists(site_ + "/abd.html"));
+}
+
+// A date that is no calendar day never becomes the issue's date, and the tickers of the
+// issue's date keep their ranks; on either side of it, a real date does become it.
+TEST_F(WebCommandTest, TheIssuesDateIsACalendarDate) {
+  struct Case {
+    const char* date;
+    const char* newest;
+  };
+  const Case kCases[] = {{"931345", "930326"},
+                         {"<scri>", "930326"},
+                         {"930229", "930326"},
+                         {"930327", "930327"},
+                         {"930325", "930326"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.date);
+    const std::string issue = folder_ / "dates.OPT";
+    fs::remove(issue);
+    fs::remove_all(site_);
+    WriteIssue(issue, {RecordOf("ABC"), RecordOf("XYZ", c.date)});
+    ASSERT_EQ(Tool({"web", issue, site_}).code, kExitOk);
+    const std::string index = Read(site_ + "/index.html");
+    EXPECT_NE(
+        index.find("<dt>Newest forecast date (YYMMDD)</dt><dd>" + std::string(c.newest) + "</dd>"),
+        std::string::npos);
+  }
 }
 
 TEST_F(WebCommandTest, ATickerTheViewerDoesNotFindShowsTheNotFoundLines) {

@@ -1,5 +1,5 @@
 // The two passes of the web edition and the pages' buffers.
-#include "tools/output/web_site.h"
+#include "tools/web/web_site.h"
 
 #include <array>
 #include <deque>
@@ -7,17 +7,18 @@
 
 #include "store/forecast_figures.h"
 #include "store/forecast_record.h"
-#include "tools/compute/index_rank.h"
+#include "tools/compute/issue_date.h"
 #include "tools/compute/price_chart.h"
 #include "tools/compute/record_figures.h"
 #include "tools/compute/report_screen.h"
-#include "tools/formats/html_text.h"
-#include "tools/formats/page_names.h"
-#include "tools/formats/svg_chart.h"
-#include "tools/formats/web_assets.h"
-#include "tools/formats/web_ticker_page.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/output/standard_output.h"
+#include "tools/web/html_text.h"
+#include "tools/web/index_rank.h"
+#include "tools/web/page_names.h"
+#include "tools/web/svg_chart.h"
+#include "tools/web/web_assets.h"
+#include "tools/web/web_ticker_page.h"
 
 namespace velt::tool {
 
@@ -201,6 +202,7 @@ FolderMarker WebSiteMarker() { return {kMarkerName, kMarkerBytes}; }
 bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
   *facts = {};
   std::string last_ticker;
+  IssueNewestDate newest;  // the rule of stats and top: a calendar date of a sound record
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         if (!IsWholeRecord(stored)) {
@@ -213,10 +215,9 @@ bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
           ++facts->tickers;
           last_ticker.assign(ticker);
         }
-        const std::string_view date = ForecastDateText(stored.key);
-        if (facts->newest_date.empty() || date > facts->newest_bytes) {
-          facts->newest_bytes.assign(date);
-          facts->newest_date = ShownText(date);
+        if (newest.Add(stored)) {
+          facts->newest_bytes = newest.Date();
+          facts->newest_date = ShownText(newest.Date());
         }
         return true;
       },

@@ -28,10 +28,12 @@ constexpr char kWebHelp[] =
     "\n"
     "The site is written into a new folder beside FOLDER and put in its place in one\n"
     "step when it is whole; on any failure FOLDER stays as it was. FOLDER must not\n"
-    "exist yet, or be a site that this command wrote (it holds the file\n"
-    ".forecast-data-web); any other folder is refused and left untouched, as are\n"
-    "files, special files and symlinks to anything but such a site. DATAFILE may not\n"
-    "be in FOLDER.\n"
+    "exist yet, or be a site that this command wrote: its file .forecast-data-web\n"
+    "names that very folder and lists every file written into it. A folder that holds\n"
+    "anything else (a file of yours, a page changed since, a subfolder, the data\n"
+    "file) is refused, naming it, and left as it is, as is any other folder, a file,\n"
+    "a special file and a symlink to anything but such a site. FOLDER/ is FOLDER; a\n"
+    "FOLDER that ends in . or .. is refused.\n"
     "\n"
     "A run that takes longer than about a second shows the records so far on standard\n"
     "error when that is a terminal. A summary line goes to standard output; --quiet\n"
@@ -49,16 +51,21 @@ int RunWeb(const CommandCall& call) {
     return call.UsageError("a site is a folder, not standard output (-); name the folder");
   }
 
+  std::string error;
+  std::string tidy_folder;
+  if (!TidyFolderPath(folder_path, &tidy_folder, &error)) {
+    call.Error() << error;
+    return kExitFailure;
+  }
   RecordFile file;
   if (!OpenForecastData(call.Row().name, data_path, &file, err)) return kExitFailure;
   // The old site is replaced whole: it cannot hold the file the new one is made from.
-  const FileIdentity folder = IdentityOf(folder_path);
+  const FileIdentity folder = IdentityOf(tidy_folder);
   if (SameFile(IdentityOf(FolderOf(data_path)), folder)) {
     call.Error() << data_path << " is in " << folder_path
                  << ", which is replaced whole; keep the data file outside the site";
     return kExitFailure;
   }
-  std::string error;
   IssueFacts facts;
   if (!ReadIssueFacts(file, &facts, &error)) {
     call.Error() << data_path << ": " << error;
@@ -66,7 +73,7 @@ int RunWeb(const CommandCall& call) {
   }
 
   ReplacementFolder site;
-  if (!site.Begin(folder_path, WebSiteMarker(), &error)) {
+  if (!site.Begin(folder_path, WebSiteMarker(), IdentityOf(data_path), &error)) {
     call.Error() << error;
     return kExitFailure;
   }
@@ -79,7 +86,7 @@ int RunWeb(const CommandCall& call) {
   }
   progress.Clear();
   std::string warning;
-  if (!call.CommitTarget([&] { return site.Commit(IsWebSiteFile, &error, &warning); })) {
+  if (!call.CommitTarget([&] { return site.Commit(&error, &warning); })) {
     call.Error() << error;
     return kExitFailure;
   }

@@ -28,8 +28,9 @@ namespace {
 constexpr size_t kFlushAt = 64 * 1024;
 constexpr char kMarkerName[] = ".forecast-data-web";
 constexpr char kMarkerBytes[] =
-    "This folder is a web edition written by forecast-data web. The command replaces the\n"
-    "whole folder when it writes the site again, and refuses a folder without this file.\n";
+    "This folder is a web edition written by forecast-data web. Below, the folder and every\n"
+    "file the command wrote into it; when it writes the site again it replaces those, and it\n"
+    "refuses a folder that holds anything else, or whose list names another folder.\n";
 
 // One file of the site being written: its text gathered, and written out in large pieces.
 class PageOutput {
@@ -203,13 +204,6 @@ class SiteWriter {
 }  // namespace
 
 FolderMarker WebSiteMarker() { return {kMarkerName, kMarkerBytes}; }
-
-bool IsWebSiteFile(std::string_view name) {
-  if (name == kIndexPageName) return true;
-  if (!name.ends_with(".html") || name.size() == 5) return false;
-  const std::string_view stem = name.substr(0, name.size() - 5);
-  return stem.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos;
-}
 
 bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
   *facts = {};

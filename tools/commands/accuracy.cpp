@@ -15,14 +15,14 @@
 #include "support/console_writer.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/calendar.h"
+#include "tools/base/columns.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
-#include "tools/compute/calendar.h"
 #include "tools/compute/forecast_scoring.h"
 #include "tools/formats/csv.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/columns.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {

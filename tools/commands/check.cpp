@@ -9,13 +9,13 @@
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/calendar.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
-#include "tools/compute/calendar.h"
 #include "tools/formats/forecast_csv.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {

@@ -9,13 +9,13 @@
 #include "store/forecast_figures.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/columns.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/forecast_changes.h"
 #include "tools/compute/shown_forecasts.h"
 #include "tools/formats/csv.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/output/columns.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {

@@ -2,11 +2,11 @@
 // file that replaces its target only when every record was good; one that load could not
 // take back is named on standard error instead.
 #include "platform/record_file.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/message_text.h"
 #include "tools/output/output_file.h"
 #include "tools/output/standard_output.h"
 

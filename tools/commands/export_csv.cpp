@@ -7,11 +7,11 @@
 
 #include "platform/record_file.h"
 #include "store/forecast_record.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/formats/csv.h"
 #include "tools/formats/forecast_csv.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/output/message_text.h"
 #include "tools/output/output_file.h"
 
 namespace velt::tool {

@@ -13,14 +13,14 @@
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/calendar.h"
+#include "tools/base/columns.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
-#include "tools/compute/calendar.h"
 #include "tools/compute/price_chart.h"
 #include "tools/compute/record_figures.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/columns.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {

@@ -5,12 +5,12 @@
 
 #include "platform/record_file.h"
 #include "platform/record_file_writer.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/formats/file_kind.h"
 #include "tools/formats/text_records.h"
-#include "tools/input/input_paths.h"
 #include "tools/output/data_file_output.h"
-#include "tools/output/message_text.h"
 #include "tools/output/problem_report.h"
 #include "tools/output/progress_line.h"
 

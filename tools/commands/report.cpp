@@ -13,9 +13,9 @@
 #include "store/record_manager.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/input_paths.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/report_screen.h"
-#include "tools/input/input_paths.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {

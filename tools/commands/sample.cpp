@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "platform/write_target.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/sample_issue.h"
 #include "tools/formats/text_records.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/message_text.h"
 #include "tools/output/output_file.h"
 #include "tools/output/standard_output.h"
 

@@ -13,12 +13,12 @@
 #include "support/console_writer.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/columns.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/forecast_ranking.h"
 #include "tools/formats/csv.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/output/columns.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {

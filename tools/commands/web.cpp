@@ -5,10 +5,10 @@
 #include "platform/record_file.h"
 #include "platform/replacement_folder.h"
 #include "platform/write_target.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/message_text.h"
 #include "tools/output/progress_line.h"
 #include "tools/web/web_site.h"
 

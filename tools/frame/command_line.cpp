@@ -7,7 +7,7 @@
 
 #include "platform/commit_signals.h"
 #include "support/console_writer.h"
-#include "tools/input/input_paths.h"
+#include "tools/base/input_paths.h"
 
 namespace velt::tool {
 

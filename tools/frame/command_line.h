@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/frame/command_row.h"
+#include "tools/base/command_row.h"
 
 namespace velt::tool {
 

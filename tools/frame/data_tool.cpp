@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/base/exit_codes.h"
+#include "tools/base/message_text.h"
 #include "tools/command_table.h"
 #include "tools/frame/command_line.h"
-#include "tools/frame/exit_codes.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 #if !defined(VELT_VERSION) || !defined(VELT_COPYRIGHT) || !defined(VELT_LICENSE_STATEMENT)

@@ -17,27 +17,30 @@ namespace velt::tool {
 namespace {
 
 constexpr char kWebHelp[] =
-    "Writes a static web edition of the data file DATAFILE into the folder FOLDER: index.html,\n"
-    "the issue's facts and a table of every ticker's newest forecast as the viewer shows it\n"
-    "(sorted by a click on a column's heading, searched by a box, in ticker order without\n"
-    "script), and one page for each ticker: its report exactly as the viewer draws it, every\n"
-    "record oldest first with the figures of history --wide, and a chart of the last price\n"
-    "and the three horizons' targets week by week. The pages need nothing but themselves: no\n"
-    "request leaves the folder, and they work opened from the disk or from any web server.\n"
+    "Writes a static web edition of the data file DATAFILE into the folder FOLDER:\n"
+    "index.html, the issue's facts and a table of every ticker's newest forecast as\n"
+    "the viewer shows it (sorted by a click on a column's heading, searched by a box,\n"
+    "in ticker order without script), and one page for each ticker: its report\n"
+    "exactly as the viewer draws it, every record oldest first with the figures of\n"
+    "history --wide, and a chart of the last price and the three horizons' targets\n"
+    "week by week. The pages need nothing but themselves: no request leaves the\n"
+    "folder, and they work opened from the disk or from any web server.\n"
     "\n"
-    "The site is written into a new folder beside FOLDER and put in its place in one step\n"
-    "when it is whole; on any failure FOLDER stays as it was. FOLDER must not exist yet, or\n"
-    "be a site that this command wrote: its file .forecast-data-web names that very folder\n"
-    "and lists every file written into it. A folder that holds anything else (a file of\n"
-    "yours, a page changed since, a subfolder, the data file) is refused, naming it, and left\n"
-    "as it is, as is any other folder, a file, a special file and a symlink to anything but\n"
-    "such a site. FOLDER/ is FOLDER; a FOLDER that ends in . or .. is refused.\n"
+    "The site is written into a new folder beside FOLDER and put in its place in one\n"
+    "step when it is whole; on any failure FOLDER stays as it was. FOLDER must not\n"
+    "exist yet, or be a site that this command wrote: its file .forecast-data-web\n"
+    "names that very folder and lists every file written into it. A folder that holds\n"
+    "anything else (a file of yours, a page changed since, a subfolder, the data\n"
+    "file) is refused, naming it, and left as it is, as is any other folder, a file,\n"
+    "a special file and a symlink to anything but such a site. FOLDER/ is FOLDER; a\n"
+    "FOLDER that ends in . or .. is refused.\n"
     "\n"
-    "A run that takes longer than about a second shows the records so far on standard error\n"
-    "when that is a terminal. A summary line goes to standard output; --quiet leaves out both.\n"
+    "A run that takes longer than about a second shows the records so far on standard\n"
+    "error when that is a terminal. A summary line goes to standard output; --quiet\n"
+    "leaves out both.\n"
     "\n"
-    "Exit status: 0 written, 1 the file could not be read or the site not written, 2 usage\n"
-    "error.\n";
+    "Exit status: 0 written, 1 the file could not be read or the site not written, 2\n"
+    "usage error.\n";
 
 int RunWeb(const CommandCall& call) {
   std::ostream& err = call.Err();

@@ -28,8 +28,10 @@ void WriteHelp(std::ostream& out) {
   out << "usage: " << kToolUsage << "\n\n"
       << "The publisher's data tool for the forecast viewer's data files.\n\nCommands:\n";
   for (const CommandRow* command : CommandTable()) {
-    out << "  " << UsageLine(*command) << "\n      " << command->summary << '\n';
+    out << "  " << WrappedUsageLine(*command, 2) << "\n      " << command->summary << '\n';
   }
+  out << "  forecast-data help [COMMAND]\n      describe the tool, or one command\n"
+      << "  forecast-data version\n      say the tool's version, copyright and licence\n";
   out << "\n'forecast-data help COMMAND' (or COMMAND --help) describes one command.\n"
       << "Exit status: 0 success, 1 failure, 2 usage error.\n";
 }

@@ -17,8 +17,8 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tools/commands/commands.h"
-#include "tools/frame/command_line.h"
 #include "tools/formats/text_records.h"
+#include "tools/frame/command_line.h"
 #include "tools/frame/data_tool.h"
 #include "tools/frame/exit_codes.h"
 

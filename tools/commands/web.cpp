@@ -1,11 +1,14 @@
 // The web command: the data file read twice (its facts, then every record in key order), the
 // site written into a folder beside FOLDER and put in its place in one step at the end.
+#include <optional>
 #include <string_view>
 
 #include "platform/record_file.h"
 #include "platform/replacement_folder.h"
 #include "platform/write_target.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/forecast_changes.h"
+#include "tools/compute/shown_forecasts.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/input/input_paths.h"
 #include "tools/output/message_text.h"
@@ -25,6 +28,12 @@ constexpr char kWebHelp[] =
     "and the three horizons' targets week by week. The pages need nothing but themselves: no\n"
     "request leaves the folder, and they work opened from the disk or from any web server.\n"
     "\n"
+    "With --previous OLD (the data file of the issue before), the site also holds\n"
+    "changes.html, linked from the index: what changed since OLD's date, every ticker added,\n"
+    "dropped, turned or moved by the rules of the diff command (every move listed); and each\n"
+    "ticker's page shows its three percents in OLD beside this issue's. An OLD newer than\n"
+    "DATAFILE is refused, as diff refuses it, and nothing is written.\n"
+    "\n"
     "The site is written into a new folder beside FOLDER and put in its place in one step\n"
     "when it is whole; on any failure FOLDER stays as it was. FOLDER must not exist yet, or\n"
     "be a site that this command wrote: its file .forecast-data-web names that very folder\n"
@@ -38,6 +47,20 @@ constexpr char kWebHelp[] =
     "\n"
     "Exit status: 0 written, 1 the file could not be read or the site not written, 2 usage\n"
     "error.\n";
+
+// Each ticker's shown forecast of the data file `path` (tools/compute/shown_forecasts.h);
+// false, with the reason written, when it cannot be read.
+bool ReadShownIssue(const CommandCall& call, const std::string& path, IssueForecasts* issue) {
+  RecordFile file;
+  if (!OpenForecastData(call.Row().name, path, &file, call.Err())) return false;
+  std::string error;
+  const RecordFileResult result = ReadShownForecasts(file, issue, &error);
+  if (result != RecordFileResult::kOk) {
+    ReportFileError(call.Err(), call.Row().name, path, result, error);
+    return false;
+  }
+  return true;
+}
 
 int RunWeb(const CommandCall& call) {
   std::ostream& err = call.Err();
@@ -68,6 +91,26 @@ int RunWeb(const CommandCall& call) {
     call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
+  // The issue before: both issues' shown forecasts and what changed, read before the site
+  // is begun so that a refusal leaves nothing behind.
+  std::optional<PreviousIssue> last_issue;
+  if (const std::string* old_path = call.Value("previous")) {
+    last_issue.emplace();
+    if (!ReadShownIssue(call, *old_path, &last_issue->old_issue) ||
+        !ReadShownIssue(call, data_path, &last_issue->new_issue)) {
+      return kExitFailure;
+    }
+    if (last_issue->old_issue.newest_date > last_issue->new_issue.newest_date) {
+      call.Error() << *old_path << " (" << last_issue->old_issue.newest_date << ") is newer than "
+                   << data_path << " ("
+                   << (last_issue->new_issue.newest_date.empty()
+                           ? std::string("no date")
+                           : last_issue->new_issue.newest_date)
+                   << "): give the older issue to --previous";
+      return kExitFailure;
+    }
+    last_issue->changes = CompareIssues(last_issue->old_issue, last_issue->new_issue, 0);
+  }
 
   ReplacementFolder site;
   if (!site.Begin(folder_path, WebSiteMarker(), IdentityOf(data_path), &error)) {
@@ -77,7 +120,8 @@ int RunWeb(const CommandCall& call) {
   ProgressLine progress(err, call.Row().name, !quiet);
   int64_t pages = 0;
   if (!WriteWebSite(
-          file, facts, site, [&](int64_t records) { progress.Count(records); }, &pages, &error)) {
+          file, facts, last_issue ? &*last_issue : nullptr, site,
+          [&](int64_t records) { progress.Count(records); }, &pages, &error)) {
     call.Error() << folder_path << ": " << error;
     return kExitFailure;
   }
@@ -89,14 +133,18 @@ int RunWeb(const CommandCall& call) {
   }
   if (!warning.empty()) call.Error() << "warning: " << warning;
   if (!quiet) {
-    call.Summary() << Counted(pages, "ticker page") << " and the index written to " << folder_path;
+    call.Summary() << Counted(pages, "ticker page") << (last_issue ? ", the index" : " and the index")
+                   << (last_issue ? " and the changes page" : "") << " written to " << folder_path;
   }
   return kExitOk;
 }
 
 }  // namespace
 
-constexpr OptionRow kWebOptions[] = {FlagOption("quiet")};
+constexpr OptionRow kWebOptions[] = {
+    FlagOption("quiet"),
+    {.name = "previous", .value_name = "OLD", .value = OptionValue::kText, .takes = {}},
+};
 
 extern const CommandRow kWebCommand = {
     .name = "web",

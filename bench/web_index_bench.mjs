@@ -49,7 +49,8 @@ if (!fs.existsSync(path.join(site, 'index.html'))) {
     '1', path.join(folder, 'issue.txt')]);
   run(['load', '--quiet', path.join(folder, 'issue.txt'), path.join(folder, 'issue.OPT')]);
 }
-// The site is written again on every run: it is the program's present pages that are timed.
+// The site is written anew on every run: it is the program's present pages that are timed.
+fs.rmSync(site, { recursive: true, force: true });
 run(['web', '--quiet', path.join(folder, 'issue.OPT'), site]);
 
 const { chromium } = await import(pathToFileURL(path.join(modules, 'playwright-core/index.mjs')));

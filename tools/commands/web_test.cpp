@@ -189,13 +189,17 @@ TEST_F(WebCommandTest, APageHoldsTheReportTheRecordsAndTheChart) {
 TEST_F(WebCommandTest, EachPagesPolicyNamesTheDigestsOfItsOwnStyleAndScript) {
   ASSERT_EQ(Tool({"web", data_, site_}).code, kExitOk);
   const std::string style = CspHashSource(SiteStyleSheet().View());
+  const std::string index_style = CspHashSource(IndexStyleSheet().View());
   const std::string script = CspHashSource(IndexScript().View());
   const std::string index = Read(site_ + "/index.html");
   EXPECT_EQ(Between(index, "<meta http-equiv=\"Content-Security-Policy\" content=\"", "\">"),
-            "default-src &#39;none&#39;; style-src " + HtmlAttribute(style) + "; script-src " +
-                HtmlAttribute(script) +
+            "default-src &#39;none&#39;; style-src " + HtmlAttribute(style) + " " +
+                HtmlAttribute(index_style) + "; script-src " + HtmlAttribute(script) +
                 "; img-src &#39;none&#39;; base-uri &#39;none&#39;; form-action &#39;none&#39;");
+  // The site's style sheet, then the index's own.
   EXPECT_EQ(Between(index, "<style>", "</style>"), SiteStyleSheet().View());
+  EXPECT_EQ(Between(index, "</style>\n<style>", "</style>"), IndexStyleSheet().View());
+  EXPECT_EQ(Count(index, "<style>"), 2u);
   EXPECT_EQ(Between(index, "<script>", "</script>"), IndexScript().View());
   EXPECT_EQ(Count(index, "<script"), 1u);
   const std::string page = Read(site_ + "/gap.html");
@@ -203,6 +207,7 @@ TEST_F(WebCommandTest, EachPagesPolicyNamesTheDigestsOfItsOwnStyleAndScript) {
             "default-src &#39;none&#39;; style-src " + HtmlAttribute(style) +
                 "; img-src &#39;none&#39;; base-uri &#39;none&#39;; form-action &#39;none&#39;");
   EXPECT_EQ(Between(page, "<style>", "</style>"), SiteStyleSheet().View());
+  EXPECT_EQ(Count(page, "<style>"), 1u);
   EXPECT_EQ(Count(page, "<script"), 0u);
   EXPECT_EQ(Count(page, "style=\""), 0u);  // no style attribute: the policy would refuse it
 }

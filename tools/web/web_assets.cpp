@@ -42,17 +42,7 @@ constexpr char kStyleSheet[] =
     "thead th{background:var(--head);vertical-align:bottom;white-space:normal}\n"
     "tbody th,.ticker{text-align:left;white-space:pre}\n"
     "thead th:first-child{text-align:left}\n"
-    "th "
-    "button{font:inherit;font-weight:bold;color:inherit;background:none;border:0;padding:0;cursor:"
-    "pointer;text-align:inherit}\n"
-    "th[aria-sort=ascending] button::after{content:\" \\25B2\"}\n"
-    "th[aria-sort=descending] button::after{content:\" \\25BC\"}\n"
-    ".finder{margin:1rem 0}\n"
-    ".finder input{font:inherit;padding:.3rem "
-    ".5rem;width:12rem;max-width:100%;box-sizing:border-box}\n"
-    ".finder p{margin:.25rem 0}\n"
-    ".changes-link{font-size:1.1rem;margin:.75rem 0}\n"
-    ".changes-link a,#last+p a{display:inline-block;padding:.25rem 0}\n"
+    "#last+p a{display:inline-block;padding:.25rem 0}\n"
     "#last{margin:.5rem 0}\n"
     "figure{margin:1rem 0}\n"
     ".chart{display:block;width:100%;max-width:45rem;height:auto}\n"
@@ -64,6 +54,42 @@ constexpr char kStyleSheet[] =
     ".chart .t2{stroke:var(--t2);fill:var(--t2);stroke-dasharray:3 3}\n"
     ".chart .t3{stroke:var(--t3);fill:var(--t3);stroke-dasharray:12 3 2 3}\n"
     ".chart polyline.last,.chart polyline.t1,.chart polyline.t2,.chart polyline.t3{fill:none}\n"
+    "@media screen and (max-width:40rem){\n"
+    ".screen{font-size:.75rem}\n"
+    "#records caption{position:sticky;left:0;max-width:calc(100vw - 2rem);white-space:normal}\n"
+    "#records tr>:first-child,.changes "
+    "tr>:first-child{position:sticky;left:0;background:var(--page)}\n"
+    "#records thead tr>:first-child,.changes thead tr>:first-child{background:var(--head)}\n"
+    "}\n"
+    "@media print{\n"
+    "@page{margin:10mm}\n"
+    "body{max-width:none;padding:0;font-size:8pt;line-height:1.25;color:#000;background:#fff}\n"
+    "nav,#last+p{display:none}\n"
+    "h1{font-size:12pt;margin:0 0 2pt}\n"
+    "h2{font-size:9pt;margin:5pt 0 2pt}\n"
+    ".screen{font-size:6.6pt;line-height:1.15;padding:2pt;color:#000;background:none;border-color:#"
+    "000}\n"
+    "th,td{font-size:6.6pt;padding:0 3pt}\n"
+    "thead th{background:none;border-bottom:1px solid #000}\n"
+    "a{color:#000;text-decoration:none}\n"
+    ".scroll{overflow:visible}\n"
+    "figure{margin:2pt 0;break-inside:avoid}\n"
+    ".chart{max-width:120mm}\n"
+    "}\n";
+
+constexpr char kIndexStyleSheet[] =
+    "\n"
+    ".finder{margin:1rem 0}\n"
+    ".finder input{font:inherit;padding:.3rem "
+    ".5rem;width:12rem;max-width:100%;box-sizing:border-box}\n"
+    ".finder p{margin:.25rem 0}\n"
+    ".changes-link{font-size:1.1rem;margin:.75rem 0}\n"
+    ".changes-link a{display:inline-block;padding:.25rem 0}\n"
+    "th "
+    "button{font:inherit;font-weight:bold;color:inherit;background:none;border:0;padding:0;cursor:"
+    "pointer;text-align:inherit}\n"
+    "th[aria-sort=ascending] button::after{content:\" \\25B2\"}\n"
+    "th[aria-sort=descending] button::after{content:\" \\25BC\"}\n"
     "@media screen{\n"
     "#tickers,#tickers thead,#tickers tbody,#tickers caption{display:block}\n"
     "#tickers tr{display:grid;grid-template-columns:7rem 5rem 7rem 7rem 7rem 4.5rem 6rem 4.5rem "
@@ -94,26 +120,9 @@ constexpr char kStyleSheet[] =
     "#tickers tr>:nth-child(10){grid-area:p3}\n"
     "#tickers tr>:nth-child(11){grid-area:t3}\n"
     "#tickers tr>:nth-child(12){grid-area:rk}\n"
-    ".screen{font-size:.75rem}\n"
-    "#records caption{position:sticky;left:0;max-width:calc(100vw - 2rem);white-space:normal}\n"
-    "#records tr>:first-child,.changes "
-    "tr>:first-child{position:sticky;left:0;background:var(--page)}\n"
-    "#records thead tr>:first-child,.changes thead tr>:first-child{background:var(--head)}\n"
     "}\n"
     "@media print{\n"
-    "@page{margin:10mm}\n"
-    "body{max-width:none;padding:0;font-size:8pt;line-height:1.25;color:#000;background:#fff}\n"
-    "nav,.finder,.changes-link,#last+p{display:none}\n"
-    "h1{font-size:12pt;margin:0 0 2pt}\n"
-    "h2{font-size:9pt;margin:5pt 0 2pt}\n"
-    ".screen{font-size:6.6pt;line-height:1.15;padding:2pt;color:#000;background:none;border-color:#"
-    "000}\n"
-    "th,td{font-size:6.6pt;padding:0 3pt}\n"
-    "thead th{background:none;border-bottom:1px solid #000}\n"
-    "a{color:#000;text-decoration:none}\n"
-    ".scroll{overflow:visible}\n"
-    "figure{margin:2pt 0;break-inside:avoid}\n"
-    ".chart{max-width:120mm}\n"
+    ".finder,.changes-link{display:none}\n"
     "}\n";
 
 // The rows keep their first order (the ticker order) in `order`; a sort is stable on it, so
@@ -166,9 +175,10 @@ constexpr char kScript[] =
     "    }\n"
     "    sizeChunks();\n"
     "  }\n"
-    "  // A body out of view takes the height of its rows, every row being of one height "
-    "(measured\n"
-    "  // on the first row shown, once it is dealt: only the first body is then laid out).\n"
+    "  // A body never drawn takes the height of its rows while out of view, every row being of "
+    "one\n"
+    "  // height (measured on the first row shown, once it is dealt: only the first body is then\n"
+    "  // laid out); one drawn before keeps the height it was drawn at until it is drawn again.\n"
     "  function sizeChunks() {\n"
     "    if (!rowHeight && chunks[0].rows.length) {\n"
     "      rowHeight = chunks[0].rows[0].getBoundingClientRect().height;\n"
@@ -262,7 +272,9 @@ constexpr char kScript[] =
 
 std::string Policy(bool with_script) {
   std::string policy = "default-src 'none'; style-src " + CspHashSource(kStyleSheet);
-  if (with_script) policy += "; script-src " + CspHashSource(kScript);
+  if (with_script) {
+    policy += " " + CspHashSource(kIndexStyleSheet) + "; script-src " + CspHashSource(kScript);
+  }
   policy += "; img-src 'none'; base-uri 'none'; form-action 'none'";
   return policy;
 }
@@ -270,6 +282,8 @@ std::string Policy(bool with_script) {
 }  // namespace
 
 Markup SiteStyleSheet() { return kStyleSheet; }
+
+Markup IndexStyleSheet() { return kIndexStyleSheet; }
 
 Markup IndexScript() { return kScript; }
 

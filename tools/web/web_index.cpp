@@ -36,7 +36,7 @@ std::string SiteTitle(const IssueFacts& facts) {
 
 void AppendIndexHead(HtmlWriter& out, const IssueFacts& facts, const SitePolicies& policies,
                      const PreviousIssue* last_issue) {
-  AppendPageStart(out, SiteTitle(facts), policies.index);
+  AppendPageStart(out, SiteTitle(facts), policies.index, IndexStyleSheet());
   out += "<header>\n<h1>";
   out.Text(SiteTitle(facts));
   out += "</h1>\n<dl class=\"facts\">\n<dt>Newest forecast date (YYMMDD)</dt><dd>";

@@ -4,7 +4,6 @@
 // one ticker's tally is held at a time however many are named. With --csv, a first pass
 // checks the rows and a second writes them.
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -15,14 +14,15 @@
 #include "support/console_writer.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/calendar.h"
+#include "tools/base/columns.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
-#include "tools/compute/calendar.h"
 #include "tools/compute/forecast_scoring.h"
 #include "tools/formats/csv.h"
+#include "tools/formats/forecast_csv.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/columns.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {
@@ -30,30 +30,34 @@ namespace velt::tool {
 namespace {
 
 constexpr char kAccuracyHelp[] =
-    "Judges the forecasts of the data file DATAFILE against its own later records. The\n"
-    "forecast of horizon 1 to 3, 2 to 6 or 3 to 9 weeks of a record dated D is judged when\n"
-    "the same ticker has records dated from D plus the first to D plus the last week of the\n"
-    "window (7 to 21, 14 to 42 or 21 to 63 days; YYMMDD dates read as 1900 to 1999). Its\n"
-    "forecast percent, dollar change and target are the report's (damped and capped).\n"
-    "  direction right: the last price of the window's newest record less the forecast's\n"
-    "    last price has the sign of the forecast percent (a zero percent: no change);\n"
+    "Judges the forecasts of the data file DATAFILE against its own later records.\n"
+    "The forecast of horizon 1 to 3, 2 to 6 or 3 to 9 weeks of a record dated D is\n"
+    "judged when the same ticker has records dated from D plus the first to D plus\n"
+    "the last week of the window (7 to 21, 14 to 42 or 21 to 63 days; YYMMDD dates\n"
+    "read as 1900 to 1999). Its forecast percent, dollar change and target are the\n"
+    "report's (damped and capped).\n"
+    "  direction right: the last price of the window's newest record less the\n"
+    "    forecast's last price has the sign of the forecast percent (a zero percent:\n"
+    "    no change);\n"
     "  target reached: a last price in the window is at or beyond the target, on the\n"
     "    target's side of the forecast's last price (equal to it for a zero change);\n"
     "  error: the realised change (as for the direction) against the forecast dollar\n"
-    "    change, in dollars, and against the forecast percent, in percent of the last price.\n"
+    "    change, in dollars, and against the forecast percent, in percent of the last\n"
+    "    price.\n"
     "\n"
     "Writes, per horizon, the forecasts judged, those not judgeable (no record in the\n"
-    "window), direction right and target reached (count and percent of those judged), and\n"
-    "the median absolute error in dollars and in percent: for the whole file, then for each\n"
-    "TICKER named (taken as the viewer takes a ticker).\n"
+    "window), direction right and target reached (count and percent of those judged),\n"
+    "and the median absolute error in dollars and in percent: for the whole file,\n"
+    "then for each TICKER named (taken as the viewer takes a ticker).\n"
     "\n"
     "Options:\n"
-    "  --csv   write instead one CSV row per judged forecast (of the tickers named, if any):\n"
-    "          ticker,date,horizon,last,percent,change,target,realised_date,realised_last,\n"
-    "          realised_change,direction_right,target_reached\n"
+    "  --csv   write instead one CSV row per judged forecast (of the tickers named,\n"
+    "          if any):\n"
+    "          ticker,date,horizon,last,percent,change,target,realised_date,\n"
+    "          realised_last,realised_change,direction_right,target_reached\n"
     "\n"
-    "Exit status: 0 written, 1 a ticker named is not in the file or the file could not be\n"
-    "read, 2 usage error.\n";
+    "Exit status: 0 written, 1 a ticker named is not in the file or the file could\n"
+    "not be read, 2 usage error.\n";
 
 constexpr size_t kColumnWidth = 15;
 constexpr size_t kLabelWidth = 24;
@@ -70,14 +74,6 @@ std::string Hundredths(const std::optional<int64_t>& value) {
   if (!value) return "-";
   const int64_t cents = *value % 100;
   return std::to_string(*value / 100) + (cents < 10 ? ".0" : ".") + std::to_string(cents);
-}
-
-// The shortest text that reads back as `value` (a price or a realised change: 32nds).
-std::string Exact(double value) {
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)error;  // 64 characters hold any double
-  return std::string(buffer, end);
 }
 
 std::string TickerText(const std::array<char, kTickerLength>& ticker) {
@@ -115,13 +111,13 @@ void WriteCsvRow(std::ostream& out, const ForecastOutcome& o) {
       TickerText(o.ticker),
       std::string(date),
       std::string(kHorizons[o.horizon].name),
-      Exact(static_cast<double>(o.last)),
+      ExactText(static_cast<double>(o.last)),
       std::to_string(o.percent),
       ConsoleWriter::FormatReal(static_cast<double>(o.change), 4),
       ConsoleWriter::FormatReal(o.target, 4),
       std::string(realised_date),
-      Exact(static_cast<double>(o.realised_last)),
-      Exact(o.realised_change),
+      ExactText(static_cast<double>(o.realised_last)),
+      ExactText(o.realised_change),
       o.direction_right ? "yes" : "no",
       o.target_reached ? "yes" : "no",
   };

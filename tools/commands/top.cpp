@@ -13,12 +13,13 @@
 #include "support/console_writer.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/columns.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/forecast_ranking.h"
 #include "tools/formats/csv.h"
+#include "tools/formats/forecast_csv.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/output/columns.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {
@@ -26,28 +27,32 @@ namespace velt::tool {
 namespace {
 
 constexpr char kTopHelp[] =
-    "Ranks the tickers of the data file DATAFILE by their forecasts. Each ticker's newest\n"
-    "record is taken, the one the viewer shows for it, and the tickers are ranked by the\n"
-    "forecast percent of one horizon exactly as the report shows it (damped and capped),\n"
-    "highest first; a tie goes to the higher dollar change, then to the ticker in\n"
-    "alphabetical order. A ticker whose newest record is older than the issue's newest\n"
-    "forecast date (as stats gives it) is left out and counted, and so is one the viewer\n"
-    "cannot show (the record its look-up finds is damaged, or no typed ticker finds it).\n"
+    "Ranks the tickers of the data file DATAFILE by their forecasts. Each ticker's\n"
+    "newest record is taken, the one the viewer shows for it, and the tickers are\n"
+    "ranked by the forecast percent of one horizon exactly as the report shows it\n"
+    "(damped and capped), highest first; a tie goes to the higher dollar change, then\n"
+    "to the ticker in alphabetical order. A ticker whose newest record is older than\n"
+    "the issue's newest forecast date (as stats gives it) is left out and counted,\n"
+    "and so is one the viewer cannot show (the record its look-up finds is damaged,\n"
+    "or no typed ticker finds it).\n"
     "\n"
-    "The table has one line per ticker: the rank, ticker, date, last price, volume in shares,\n"
-    "the horizon's percent, dollar change and target, then the other two horizons' percents.\n"
-    "A heading line names the horizon and the filters; the counts stand below the table.\n"
+    "The table has one line per ticker: the rank, ticker, date, last price, volume in\n"
+    "shares, the horizon's percent, dollar change and target, then the other two\n"
+    "horizons' percents. A heading line names the horizon and the filters; the counts\n"
+    "stand below the table.\n"
     "\n"
     "Options:\n"
     "  --horizon H     1 (1 to 3 weeks, the default), 2 (2 to 6) or 3 (3 to 9)\n"
     "  --count N       the N strongest (20 by default; 0: every ticker)\n"
     "  --falling       lowest percent first (a tie to the lower dollar change)\n"
-    "  --min-price P   only tickers whose last price is at least P dollars (12 or 12.5)\n"
-    "  --min-volume V  only tickers whose volume is at least V shares, as the report shows it\n"
+    "  --min-price P   only tickers whose last price is at least P dollars (12 or\n"
+    "                  12.5)\n"
+    "  --min-volume V  only tickers whose volume is at least V shares, as the report\n"
+    "                  shows it\n"
     "  --csv           the same rows as CSV, with a header:\n"
-    "                  rank,ticker,date,last,volume,horizon,percent,change,target and the\n"
-    "                  other two horizons' percents (percent_1_3, percent_2_6, percent_3_9);\n"
-    "                  the counts then go to standard error\n"
+    "                  rank,ticker,date,last,volume,horizon,percent,change,target and\n"
+    "                  the other two horizons' percents (percent_1_3, percent_2_6,\n"
+    "                  percent_3_9); the counts then go to standard error\n"
     "\n"
     "Exit status: 0 ranked, 1 the file could not be read, 2 usage error.\n";
 
@@ -150,14 +155,6 @@ void WriteTableRow(std::ostream& out, const RankingRequest& request, const Ranke
   out << '\n';
 }
 
-// The shortest text that reads back as `value` (a price: 32nds of a dollar).
-std::string Exact(double value) {
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)error;  // 64 characters hold any double
-  return std::string(buffer, end);
-}
-
 void WriteCsvHeader(std::ostream& out, const RankingRequest& request) {
   out << "rank,ticker,date,last,volume,horizon,percent,change,target";
   for (size_t k : OtherHorizons(static_cast<size_t>(request.horizon))) {
@@ -174,7 +171,7 @@ void WriteCsvRow(std::ostream& out, const RankingRequest& request, const RankedF
       std::to_string(rank),
       TickerText(row.record),
       DateText(row.record),
-      Exact(static_cast<double>(v.last)),
+      ExactText(static_cast<double>(v.last)),
       VolumeText(v),
       std::string(kHorizons[chosen].name),
       std::to_string(v.percent[chosen]),

@@ -141,6 +141,7 @@ TEST(NearestName, StartsAndEditsWithinTheirBounds) {
       {"hi", ""},                  // too short a start
       {"lad", "load"},             // one change in four characters
       {"lda", ""},                 // two edits in three characters
+      {"lxax", ""},                // two edits in four characters
       {"laod", "load"},            // two neighbours swapped: one edit
       {"loadd", "load"},           // one added
       {"histroy", "history"},      // a swap in a longer word

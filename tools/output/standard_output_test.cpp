@@ -40,6 +40,35 @@ TEST(FinishStandardOutput, AFailedFlushIsNamedWithItsOwnReason) {
             "forecast-data dump: cannot write standard output: the system gave no reason\n");
 }
 
+// A stream buffer whose flush fails as a pipe without a reader does.
+class BrokenPipe : public std::streambuf {
+ protected:
+  int sync() override {
+    errno = EPIPE;
+    return -1;
+  }
+};
+
+// A reader gone is no failure once the command's own target stands (what it wrote to
+// standard output was only its account); before that it is.
+TEST(FinishStandardOutput, ABrokenPipeFailsACommandWhoseTargetDoesNotStand) {
+  for (const bool committed : {false, true}) {
+    SCOPED_TRACE(committed);
+    BrokenPipe buffer;
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    const int code = FinishStandardOutput(out, err, "check", kExitOk, committed);
+    if (committed) {
+      EXPECT_EQ(code, kExitOk);
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_EQ(code, kExitFailure);
+      EXPECT_EQ(err.str(), std::string("forecast-data check: cannot write standard output: ") +
+                               std::strerror(EPIPE) + "\n");
+    }
+  }
+}
+
 TEST(SystemErrorText, TheSystemsWordsOrThatItGaveNone) {
   EXPECT_EQ(SystemErrorText(0), "the system gave no reason");
   EXPECT_EQ(SystemErrorText(ENOSPC), std::strerror(ENOSPC));

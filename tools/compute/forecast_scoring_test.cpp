@@ -80,6 +80,10 @@ TEST(ForecastScorer, ATargetIsReachedAtItOrBeyondItOnItsSide) {
   const testing::HandSlot rise = testing::kUp[0];      // +10 %, +$5: target 55
   const testing::HandSlot fall = testing::kDown[0];    // -10 %, -$5: target 45
   const testing::HandSlot level = testing::kMixed[1];  // 0 %, $0: target 50
+  // The percent and the dollar change on either side of zero: the direction is the
+  // percent's, the target the dollar change's.
+  constexpr testing::HandSlot up_percent{12, -6.0};    // +10 %, -$5: target 45
+  constexpr testing::HandSlot down_percent{-12, 6.0};  // -10 %, +$5: target 55
   constexpr double k32nd = 1.0 / 32;
   struct Case {
     const char* name;
@@ -103,6 +107,10 @@ TEST(ForecastScorer, ATargetIsReachedAtItOrBeyondItOnItsSide) {
       {"level, at the target", level, 50, true, true, 0},
       {"level, a 32nd up", level, 50 + k32nd, false, false, k32nd},
       {"level, a 32nd down", level, 50 - k32nd, false, false, k32nd},
+      {"percent up, dollars down, a rise", up_percent, 55, false, true, 10},
+      {"percent up, dollars down, at the target", up_percent, 45, true, false, 0},
+      {"percent down, dollars up, a fall", down_percent, 45, false, true, 10},
+      {"percent down, dollars up, at the target", down_percent, 55, true, false, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -33,6 +33,9 @@ std::string WriteDetail(sqlite3* db, std::string_view what) {
   if (system_error == 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN)) {
     sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &system_error);
   }
+  // SQLite's file layer answers a write that found no room (ENOSPC, or a short write, which
+  // a full disk gives) with "database or disk is full" and keeps no errno for it.
+  if (system_error == 0 && code == SQLITE_FULL) system_error = ENOSPC;
   if (system_error != 0) text += std::string(" (") + std::strerror(system_error) + ")";
   return text;
 }

@@ -13,7 +13,9 @@
 #include "store/record_manager.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "platform/cp437.h"
 #include "tools/commands/commands.h"
+#include "tools/input/typed_text.h"
 #include "tools/compute/report_screen.h"
 #include "tools/input/input_paths.h"
 #include "tools/output/standard_output.h"
@@ -24,14 +26,25 @@ namespace {
 
 constexpr char kReportHelp[] =
     "Writes, for each TICKER, the report screen that the viewer shows for it, as text: its 24\n"
-    "rows in UTF-8 with trailing blanks removed. The ticker is looked up as the viewer looks\n"
-    "it up (trailing blanks removed, padded to 6 characters, upper-cased; the newest record of\n"
-    "that ticker). A ticker the file does not hold gets the not-found screen's text instead.\n"
+    "rows in UTF-8 with trailing blanks removed. The ticker is read as its letters typed at\n"
+    "the viewer's prompt (UTF-8, each character taken in code page 437, one the viewer cannot\n"
+    "show left out) and looked up as the viewer looks it up (trailing blanks removed, padded\n"
+    "to 6 characters, upper-cased; the newest record of that ticker). A ticker the file does\n"
+    "not hold gets the not-found screen's text instead.\n"
     "Between two screens stands a line holding one form feed, so that printing starts each\n"
     "screen on a page of its own.\n"
     "\n"
     "Exit status: 0 every ticker found, 1 a ticker not found or the file could not be\n"
     "read, 2 usage error.\n";
+
+// A typed ticker in a message: its code page 437 characters as UTF-8, trailing blanks left
+// out.
+std::string Shown(const ShortString& typed) {
+  const ShortString trimmed = TrimRight(typed);
+  std::string shown;
+  for (const char c : trimmed.View()) shown += Cp437ToUtf8(static_cast<uint8_t>(c));
+  return shown;
+}
 
 // The record manager's own words for the statuses an open or a look-up can give here.
 std::string StatusText(Status status) {
@@ -133,7 +146,7 @@ int RunReport(const CommandCall& call) {
   bool all_found = true;
   for (size_t i = 1; i < call.Operands().size(); ++i) {
     if (i > 1) out << "\f\n";
-    const ShortString typed = PreparedTicker(ShortString(call.Operand(i)));
+    const ShortString typed = PreparedTicker(ShortString(TypedText(call.Operand(i))));
     const Status status = session.LookUp(typed);
     if (status == kStatusSuccess &&
         typed.View() == std::string_view(session.Record().data(), kTickerLength)) {
@@ -143,9 +156,9 @@ int RunReport(const CommandCall& call) {
     all_found = false;
     if (status == kStatusSuccess || status == kEngineNoRecord) {
       out << screen.NotFound(typed);
-      call.Error() << path << ": " << TrimRight(typed).View() << " not found";
+      call.Error() << path << ": " << Shown(typed) << " not found";
     } else {
-      call.Error() << path << ": the look-up of " << TrimRight(typed).View() << " gave status "
+      call.Error() << path << ": the look-up of " << Shown(typed) << " gave status "
                    << status << " (" << StatusText(status) << ")";
     }
   }

@@ -172,7 +172,7 @@ RecordFileResult RecordFileWriter::Add(std::string_view record, std::string* det
   return RecordFileResult::kIoError;
 }
 
-RecordFileResult RecordFileWriter::Commit(std::string* detail) {
+RecordFileResult RecordFileWriter::Commit(std::string* detail, const AtomicRename& atomic_rename) {
   if (insert_ == nullptr) {
     SetDetail(detail, "no file is being written");
     return RecordFileResult::kIoError;
@@ -195,7 +195,7 @@ RecordFileResult RecordFileWriter::Commit(std::string* detail) {
   close(fd);
   if (!finished) return fail(failure);
   // What stands at the target now is looked at and replaced in one step.
-  const ReplaceResult replaced = ReplaceWithTemporary(temporary_, path_, &failure);
+  const ReplaceResult replaced = ReplaceWithTemporary(temporary_, path_, &failure, atomic_rename);
   if (replaced == ReplaceResult::kNotReplaced) return fail(failure);
   temporary_.clear();
   if (replaced == ReplaceResult::kReplacedWithError) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/file_alias.h"
 #include "platform/record_engine.h"
 #include "store/forecast_figures.h"
@@ -13,11 +14,10 @@
 #include "store/record_manager.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
-#include "platform/cp437.h"
 #include "tools/commands/commands.h"
-#include "tools/input/typed_text.h"
 #include "tools/compute/report_screen.h"
 #include "tools/input/input_paths.h"
+#include "tools/input/typed_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {
@@ -158,8 +158,8 @@ int RunReport(const CommandCall& call) {
       out << screen.NotFound(typed);
       call.Error() << path << ": " << Shown(typed) << " not found";
     } else {
-      call.Error() << path << ": the look-up of " << Shown(typed) << " gave status "
-                   << status << " (" << StatusText(status) << ")";
+      call.Error() << path << ": the look-up of " << Shown(typed) << " gave status " << status
+                   << " (" << StatusText(status) << ")";
     }
   }
   return all_found ? kExitOk : kExitFailure;

@@ -20,16 +20,29 @@ TEST(TypedText, EachCharacterAsThePromptPutsItInTheLine) {
   const Case kCases[] = {
       {"ASCII", "abc XYZ ~", "abc XYZ ~"},
       {"a blank first", " A", " A"},
-      {"A with diaeresis", "\xc3\x84" "BC", "\x8e" "BC"},
+      {"A with diaeresis",
+       "\xc3\x84"
+       "BC",
+       "\x8e"
+       "BC"},
       {"C with cedilla, the first above ASCII", "\xc3\x87", "\x80"},
       {"no-break space, the last", "\xc2\xa0", "\xff"},
       {"a box corner", "\xe2\x95\x94", "\xc9"},
       {"A with ring above, next to the diaeresis", "\xc3\x85", "\x8f"},
-      {"A with tilde: no glyph", "A\xc3\x83" "B", "AB"},
+      {"A with tilde: no glyph",
+       "A\xc3\x83"
+       "B",
+       "AB"},
       {"a snowman: no glyph", "\xe2\x98\x83", ""},
-      {"a lone continuation byte", "A\x84" "B", "AB"},
+      {"a lone continuation byte",
+       "A\x84"
+       "B",
+       "AB"},
       {"UTF-8 cut short", "AB\xc3", "AB"},
-      {"an overlong form", "\xc0\x81" "A", "A"},
+      {"an overlong form",
+       "\xc0\x81"
+       "A",
+       "A"},
       {"a line feed, a tab and DEL: keys", "A\nB\tC\x7f", "ABC"},
       {"an escape sequence: a key", "A\x1b[2JB", "AB"},
       {"NUL", std::string("A\0B", 3), "AB"},

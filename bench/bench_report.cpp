@@ -189,6 +189,12 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
   rows.Absolute("Accuracy, one pass over the file" + load_at, "accuracy/tool", 1e-6, "s", 3, 5);
   rows.Absolute("Top 20, every ticker ranked in one pass" + load_at, "top/tool", 1e-6, "s", 3, 1);
   rows.Absolute("  peak memory of top 20" + load_at, "top/tool#peak_kib", kMebibyte, "MiB", 1, 16);
+  rows.Absolute("Diff of two issues a week apart, each" + load_at, "diff/tool", 1e-6, "s", 3, 1.0);
+  rows.Absolute("  peak memory of the diff" + load_at, "diff/tool#peak_kib", kMebibyte, "MiB", 1,
+                32);
+  rows.Absolute("  every move, as CSV" + load_at, "diff_all/tool", 1e-6, "s", 3, 1.0);
+  rows.Absolute("  peak memory of every move, as CSV" + load_at, "diff_all/tool#peak_kib",
+                kMebibyte, "MiB", 1, 32);
   rows.Absolute("Dump to a file" + load_at, "dump/tool", 1e-6, "s", 3, 0);
   rows.Absolute("  peak memory of the dump" + load_at, "dump/tool#peak_kib", kMebibyte, "MiB", 1,
                 32);

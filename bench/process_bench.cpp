@@ -3,10 +3,10 @@
 // picture, the two started in turn, and a short run on each data set (the bytes of one echoed
 // key and of one report screen, the time from Enter to the full report). Then the data tool's
 // load beside the sqlite3 shell's .import, its import-csv of the same records, the passes of
-// its accuracy and top commands over them, and its dump and export-csv of them to a file (and
-// export-csv's two passes to standard output), each with its peak memory; and its web edition
-// of a 6,000-ticker issue (into a new folder and over the old site, with the sizes of its
-// pages) and of the largest set (for its memory).
+// its accuracy and top commands over them, its diff of two issues of that size, and its dump and
+// export-csv of them to a file (and export-csv's two passes to standard output), each with its peak
+// memory; and its web edition of a 6,000-ticker issue (into a new folder and over the old site,
+// with the sizes of its pages) and of the largest set (for its memory).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -256,6 +256,57 @@ void RunReading(benchmark::State& state, std::vector<std::string> argv, std::str
   }
 }
 
+// Two consecutive issues of `tickers` tickers and `weeks` weeks each for the diff command,
+// cached in `cache_dir`: a sample of one week more, OLD without its newest week and NEW
+// without each ticker's oldest record, so both hold the same count of records (nominally
+// tickers x weeks) and NEW is a week ahead. False with a reason.
+bool PrepareIssuePair(const std::string& tool, const std::string& cache_dir, int tickers, int weeks,
+                      std::string* old_path, std::string* new_path, std::string* error) {
+  const std::string folder =
+      cache_dir + "/pair-t" + std::to_string(tickers) + "-w" + std::to_string(weeks);
+  *old_path = folder + "/old.OPT";
+  *new_path = folder + "/new.OPT";
+  if (fs::exists(folder + "/ready")) return true;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string text = folder + "/issue.txt";
+  const ProcessResult sample =
+      RunProcess({tool, "sample", text, "--tickers", std::to_string(tickers), "--weeks",
+                  std::to_string(weeks + 1), "--quiet"},
+                 folder);
+  if (!sample.started || sample.exit_status != 0) {
+    *error = "sample failed";
+    return false;
+  }
+  // The sample's records come in key order: a ticker's oldest first, its newest last.
+  std::ifstream in(text);
+  std::ofstream old_text(folder + "/old.txt"), new_text(folder + "/new.txt");
+  std::string line, newest_date, previous_ticker;
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) {
+    if (line.size() < 12) continue;
+    newest_date = std::max(newest_date, line.substr(6, 6));
+    lines.push_back(std::move(line));
+  }
+  for (const std::string& record : lines) {
+    if (record.compare(6, 6, newest_date) != 0) old_text << record << '\n';
+    if (record.compare(0, 6, previous_ticker) == 0) new_text << record << '\n';
+    previous_ticker = record.substr(0, 6);
+  }
+  old_text.close();
+  new_text.close();
+  for (const auto& [from, to] :
+       {std::pair{folder + "/old.txt", *old_path}, std::pair{folder + "/new.txt", *new_path}}) {
+    const ProcessResult load = RunProcess({tool, "load", "--quiet", from, to}, folder);
+    if (!load.started || load.exit_status != 0) {
+      *error = "load of " + from + " failed";
+      return false;
+    }
+  }
+  std::ofstream(folder + "/ready") << "ready\n";
+  return true;
+}
+
 // The sizes of a written site: its largest ticker page and its index, in bytes.
 void SiteSizes(const std::string& site, double* largest_page, double* index) {
   *largest_page = 0;
@@ -400,6 +451,23 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
                 std::vector<std::string>{tool, "top", load_set->set.sqlite_path},
                 load_set->set.folder, config.go_between),
             config.process_repetitions);
+    // The diff command's two passes: two issues of the load set's size, a week apart.
+    std::string old_issue, new_issue, pair_error;
+    if (PrepareIssuePair(tool, config.cache_dir, load_set->set.shape.tickers,
+                         load_set->set.shape.weeks, &old_issue, &new_issue, &pair_error)) {
+      Process(
+          benchmark::RegisterBenchmark("diff/tool", RunReading,
+                                       std::vector<std::string>{tool, "diff", old_issue, new_issue},
+                                       load_set->set.folder, config.go_between),
+          config.process_repetitions);
+      Process(benchmark::RegisterBenchmark(
+                  "diff_all/tool", RunReading,
+                  std::vector<std::string>{tool, "diff", "--all", "--csv", old_issue, new_issue},
+                  load_set->set.folder, config.go_between),
+              config.process_repetitions);
+    } else {
+      results->SetNote("diff/tool", "no pair of issues: " + pair_error);
+    }
     const std::string scratch = config.cache_dir + "/write";
     fs::create_directories(scratch);
     const std::string data = load_set->set.sqlite_path;

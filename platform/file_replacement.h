@@ -6,10 +6,12 @@
 //
 // The mode of a new file, one rule for every file the data tool writes: a file that replaces
 // a regular file takes that file's permission bits (mode & 0777; not its set-id or sticky
-// bits, nor its owner); a file where none stood gets 0666 less the umask (the kernel's own
-// rule for a new file, and the folder's default ACL where it has one).
+// bits) and, as far as the process may set them, its owner and group; a file where none stood
+// gets 0666 less the umask (the kernel's own rule for a new file, and the folder's default ACL
+// where it has one).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -23,23 +25,40 @@ struct TemporaryFile {
   unsigned mode = 0;
 };
 
-// Makes an empty file "TARGET.tmp-XXXXXX" in the folder of `target` (a path as
-// ResolveWriteTarget gives it), open for reading and writing, registered for removal at an
-// end signal (temporary_cleanup.h). While it is written its owner may read and write it
-// whatever the umask. False with `detail` ("cannot create a temporary file beside TARGET:
-// reason") when it cannot be made; nothing is left then.
+// The name of a temporary beside the target named `target_name` (in its folder), for the
+// random `suffix`: "TARGET.tmp-XXXXXX", or ".velt-XXXXXX" where that would be longer than a
+// name may be (`name_max` bytes).
+std::string TemporaryNameFor(const std::string& target_name, const std::string& suffix,
+                             size_t name_max);
+// Whether `name` has the shape of a temporary of `target_name`'s (either form, a suffix of six
+// letters or digits).
+bool HasTemporaryShape(const std::string& name, const std::string& target_name);
+
+// Makes an empty file beside `target` (a path as ResolveWriteTarget gives it), named as
+// TemporaryNameFor says, open for reading and writing, registered for removal at an end signal
+// (temporary_cleanup.h) with its folder held open, and locked (flock) while it is registered.
+// It is marked as this tool's temporary of that target (an extended attribute naming its
+// device, inode and target) where the file system keeps such attributes. First, what a run
+// that was killed left beside the same target is removed: only files of a temporary's name
+// that bear that mark for themselves and that target, have no second name and are locked by
+// no one. While it is written its owner may read and write it whatever the umask. False with
+// `detail` ("cannot create a temporary file beside TARGET: reason") when it cannot be made;
+// nothing is left then.
 bool CreateTemporaryBeside(const std::string& target, TemporaryFile* temporary,
                            std::string* detail);
 
 // Readies a finished temporary for ReplaceWithTemporary: gives the file open as `descriptor`
-// the mode of the rule above (`new_file_mode` when no regular file stands at `target`) and
-// syncs it to the disk. The descriptor stays open. False with `detail` ("cannot set the mode
-// of PATH: reason", "cannot sync PATH: reason", PATH being `temporary`).
+// the mode of the rule above (`new_file_mode` when no regular file stands at `target`) and,
+// where a regular file stands there, its owner and group as far as the process may set them
+// (EPERM is no failure), takes off the temporary's mark and syncs it to the disk. The
+// descriptor stays open. False with `detail` ("cannot set the mode of PATH: reason", "cannot
+// sync PATH: reason", PATH being `temporary`).
 bool FinishTemporary(int descriptor, unsigned new_file_mode, const std::string& temporary,
                      const std::string& target, std::string* detail);
 
-// Removes the temporary (nothing when it is gone already) and takes it off the table of
-// temporaries removed at an end signal.
+// Removes the registered temporary through its folder, when its name still names the file
+// that was made (nothing when it is gone already), and takes it off the table of temporaries
+// removed at an end signal.
 void RemoveTemporary(const std::string& temporary);
 
 // The two renames of one call that ReplaceWithTemporary makes (Linux renameat2).
@@ -47,12 +66,13 @@ enum class RenameMode {
   kExchange,   // both names must exist; they trade places atomically
   kNoReplace,  // fails with EEXIST when `to` exists
 };
-// One such rename: 0, or the errno value of the failure. EINVAL, ENOSYS and ENOTSUP mean
-// that the file system (or the kernel) does not do it.
-using AtomicRename =
-    std::function<int(const std::string& from, const std::string& to, RenameMode mode)>;
+// One such rename of two names in the folder open as `folder`: 0, or the errno value of the
+// failure. EINVAL, ENOSYS and ENOTSUP mean that the file system (or the kernel) does not do it.
+using AtomicRename = std::function<int(int folder, const std::string& from, const std::string& to,
+                                       RenameMode mode)>;
 // The system's renameat2, through syscall() (the C library may lack the wrapper).
-int SystemAtomicRename(const std::string& from, const std::string& to, RenameMode mode);
+int SystemAtomicRename(int folder, const std::string& from, const std::string& to,
+                       RenameMode mode);
 
 enum class ReplaceResult {
   kReplaced,           // the new file stands at the target, the old one is gone, the folder synced
@@ -63,18 +83,20 @@ enum class ReplaceResult {
 };
 
 // Makes the finished `temporary` (beside `target`, in its folder) the file `target`, with
-// no gap between looking at the target and replacing it: where something stands at
-// `target`, the two names are exchanged, and what came out under the temporary's name is
-// looked at: a regular file (the old one) is removed; anything else (a FIFO, socket, folder,
-// device node or symlink put there while the new file was written) is exchanged back, left
-// as it stands, and the result is kNotReplaced with `detail` "TARGET became KIND while the
-// new file was written; it is left as it stands". Where nothing stands, the rename refuses
-// to replace; if something appeared in between (EEXIST), the exchange is tried instead.
-// Where `atomic_rename` says the file system does not do these renames, the target is looked at
-// (absent or a regular file, not a symlink) and the temporary renamed over it, as in a
-// system without them. Then the folder is synced. The end signals are held throughout, so a
-// signal never removes what stands under the temporary's name while it is not the new file.
-// On kReplaced and kReplacedWithError the temporary's name is done with and unregistered.
+// no gap between looking at the target and replacing it, every step through the folder held
+// open since the temporary was made (so a folder moved or swapped meanwhile is not the one
+// worked in): where something stands at `target`, its device and inode are looked at, the two
+// names are exchanged, and what came out under the temporary's name is looked at: the regular
+// file that was looked at (the old one) is removed; anything else (a FIFO, socket, folder,
+// device node, symlink, or another file, put there meanwhile) is exchanged back, left as it
+// stands, and the result is kNotReplaced with `detail` "TARGET became KIND while the new file
+// was written; it is left as it stands". Where nothing stands, the rename refuses to replace;
+// if something appeared in between (EEXIST), the exchange is tried instead. Where
+// `atomic_rename` says the file system does not do these renames, the target is looked at
+// (absent or a regular file, not a symlink) and the temporary renamed over it, as in a system
+// without them. Then the folder is synced. The end signals are held throughout, so a signal
+// never removes what stands under the temporary's name while it is not the new file. On
+// kReplaced and kReplacedWithError the temporary's name is done with and unregistered.
 ReplaceResult ReplaceWithTemporary(const std::string& temporary, const std::string& target,
                                    std::string* detail,
                                    const AtomicRename& atomic_rename = SystemAtomicRename);

@@ -2,11 +2,14 @@
 // made and what is put there before or during the replacement (nothing, a regular file, a
 // symlink to one; a FIFO, socket, folder or symlink), through the exchange, the no-replace
 // rename and the check-and-rename of a file system without them (a stand-in for renameat2),
-// with the renames each case takes; and the temporary's making and its mode.
+// with the renames each case takes; a folder swapped for another at the moment of the
+// exchange; the temporary's making, its name beside long names, its mode and owner; and what a
+// killed run left, removed by the next only where it is that tool's own.
 #include "platform/file_replacement.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -317,14 +320,15 @@ TEST_F(ReplaceWithTemporaryTest, EachCase) {
     }
 
     std::vector<RenameMode> calls;
-    const AtomicRename renames = [&](const std::string& from, const std::string& to,
+    const AtomicRename renames = [&](int folder, const std::string& from, const std::string& to,
                                      RenameMode mode) {
       calls.push_back(mode);
-      if (calls.size() == 1 && c.when == When::kAtTheFirstRename && !Put(c.meanwhile, to)) {
+      if (calls.size() == 1 && c.when == When::kAtTheFirstRename &&
+          !Put(c.meanwhile, FolderOf(target.path) + "/" + to)) {
         return EIO;
       }
       if (c.renames != Renames::kSystem) return RefusalOf(c.renames);
-      return SystemAtomicRename(from, to, mode);
+      return SystemAtomicRename(folder, from, to, mode);
     };
     detail.clear();
     const ReplaceResult result =
@@ -446,6 +450,204 @@ TEST_F(TemporaryTest, ANewFileTakesTheUmasksModeAReplacementTheOldFilesBits) {
   ASSERT_TRUE(testing::MakeFifo(target));
   ASSERT_EQ(chmod(target.c_str(), 0600), 0);
   EXPECT_EQ(FinishedMode(target, 022), 0644u);
+}
+
+// The folder is moved away at the moment of the exchange and another put in its place, holding
+// files of the temporary's and the target's names: the step goes on in the folder it began in,
+// and nothing of the other folder is touched.
+TEST(ReplaceWithTemporarySwap, AFolderSwappedInAtTheExchangeLosesNothing) {
+  testing::TempFolder root("velt-swap-");
+  const std::string folder = root / "work";
+  const std::string moved = root / "moved";
+  fs::create_directory(folder);
+  const std::string target = folder + "/a.OPT";
+  Write(target, kOldBytes);
+  TemporaryFile temporary;
+  std::string detail;
+  ASSERT_TRUE(CreateTemporaryBeside(target, &temporary, &detail)) << detail;
+  ASSERT_EQ(write(temporary.descriptor, kNewBytes, sizeof kNewBytes - 1),
+            static_cast<ssize_t>(sizeof kNewBytes - 1));
+  ASSERT_TRUE(FinishTemporary(temporary.descriptor, temporary.mode, temporary.path, target, &detail));
+  close(temporary.descriptor);
+  const std::string temporary_name = fs::path(temporary.path).filename();
+  const AtomicRename swapping = [&](int at, const std::string& from, const std::string& to,
+                                    RenameMode mode) {
+    const int error = SystemAtomicRename(at, from, to, mode);
+    fs::rename(folder, moved);
+    fs::create_directory(folder);
+    Write(folder + "/" + temporary_name, "the other folder's file\n");
+    Write(folder + "/a.OPT", "the other folder's target\n");
+    return error;
+  };
+  EXPECT_EQ(ReplaceWithTemporary(temporary.path, target, &detail, swapping),
+            ReplaceResult::kReplaced)
+      << detail;
+  EXPECT_EQ(Read(folder + "/" + temporary_name), "the other folder's file\n");
+  EXPECT_EQ(Read(folder + "/a.OPT"), "the other folder's target\n");
+  EXPECT_EQ(FolderEntries(folder).size(), 2u);
+  EXPECT_EQ(Read(moved + "/a.OPT"), kNewBytes);
+  EXPECT_EQ(FolderEntries(moved).size(), 1u);  // the old file removed where it was
+  EXPECT_EQ(RegisteredTemporaries(), 0);
+}
+
+// The temporary removed after a failure goes through its folder too.
+TEST(ReplaceWithTemporarySwap, AnAbandonedTemporaryIsRemovedInItsOwnFolderOnly) {
+  testing::TempFolder root("velt-swap-");
+  const std::string folder = root / "work";
+  fs::create_directory(folder);
+  TemporaryFile temporary;
+  std::string detail;
+  ASSERT_TRUE(CreateTemporaryBeside(folder + "/a.OPT", &temporary, &detail)) << detail;
+  close(temporary.descriptor);
+  const std::string name = fs::path(temporary.path).filename();
+  fs::rename(folder, root / "moved");
+  fs::create_directory(folder);
+  Write(folder + "/" + name, "not the temporary\n");
+  RemoveTemporary(temporary.path);
+  EXPECT_EQ(Read(folder + "/" + name), "not the temporary\n");
+  EXPECT_TRUE(fs::is_empty(root / "moved"));
+  EXPECT_EQ(RegisteredTemporaries(), 0);
+}
+
+TEST(TemporaryNameFor, TheLongFormWhereItFitsTheShortOneBeyond) {
+  struct Case {
+    size_t length;
+    bool long_form;
+  };
+  for (const Case c : {Case{1, true}, Case{243, true}, Case{244, true}, Case{245, false},
+                       Case{255, false}}) {
+    SCOPED_TRACE(c.length);
+    const std::string target(c.length, 'n');
+    const std::string name = TemporaryNameFor(target, "Ab3dE9", 255);
+    EXPECT_EQ(name, c.long_form ? target + ".tmp-Ab3dE9" : ".velt-Ab3dE9");
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_TRUE(HasTemporaryShape(name, target));
+  }
+}
+
+TEST(HasTemporaryShape, SixLettersOrDigitsAfterEitherForm) {
+  struct Case {
+    const char* name;
+    bool shape;
+  };
+  const Case kCases[] = {
+      {"a.OPT.tmp-Ab3dE9", true}, {".velt-Ab3dE9", true},      {"a.OPT.tmp-Ab3dE", false},
+      {"a.OPT.tmp-Ab3dE9x", false}, {"a.OPT.tmp-Ab3d-9", false}, {"b.OPT.tmp-Ab3dE9", false},
+      {"a.OPT", false},           {".velt-Ab3dE", false},      {".velt-Ab3dE9x", false},
+      {"x.velt-Ab3dE9", false},   {"a.OPT.tmp-Ab3dE\xc3", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HasTemporaryShape(c.name, "a.OPT"), c.shape);
+  }
+}
+
+// A killed run's temporary: made, and then the process gone (its lock and registration with
+// it), the file left as it was.
+std::string LeftBehind(const std::string& target) {
+  TemporaryFile temporary;
+  std::string detail;
+  EXPECT_TRUE(CreateTemporaryBeside(target, &temporary, &detail)) << detail;
+  close(temporary.descriptor);
+  UnregisterTemporary(temporary.path);
+  return temporary.path;
+}
+
+bool Marked(const std::string& path) {
+  return getxattr(path.c_str(), "user.velt.temporary", nullptr, 0) > 0;
+}
+
+TEST_F(TemporaryTest, WhatAKilledRunLeftIsRemovedByTheNextOnlyWhereItIsItsOwn) {
+  const std::string target = folder_ / "a.OPT";
+  const std::string left = LeftBehind(target);
+  if (!Marked(left)) GTEST_SKIP() << "the file system keeps no extended attributes";
+  // Beside it, files that look alike and are not that run's temporary of a.OPT.
+  const std::string other_target = LeftBehind(folder_ / "b.OPT");
+  const std::string unmarked = folder_ / "a.OPT.tmp-Unmark";
+  Write(unmarked, "the user's\n");
+  const std::string copied = folder_ / "a.OPT.tmp-Copied";  // a copy, mark and all
+  {
+    Write(copied, "");
+    char mark[512];
+    const ssize_t length = getxattr(left.c_str(), "user.velt.temporary", mark, sizeof mark);
+    ASSERT_GT(length, 0);
+    ASSERT_EQ(setxattr(copied.c_str(), "user.velt.temporary", mark, static_cast<size_t>(length), 0),
+              0);
+  }
+  const std::string linked = LeftBehind(target);  // a leftover with a second name
+  ASSERT_EQ(link(linked.c_str(), (folder_ / "second-name").c_str()), 0);
+  const std::string folder_named = folder_ / "a.OPT.tmp-Folder";
+  fs::create_directory(folder_named);
+  TemporaryFile live;  // a run that is still writing
+  std::string detail;
+  ASSERT_TRUE(CreateTemporaryBeside(target, &live, &detail)) << detail;
+  close(live.descriptor);
+
+  TemporaryFile next;
+  ASSERT_TRUE(CreateTemporaryBeside(target, &next, &detail)) << detail;
+  close(next.descriptor);
+  EXPECT_FALSE(fs::exists(left));
+  for (const std::string& kept : {other_target, unmarked, copied, linked, folder_named, live.path,
+                                  folder_ / "second-name"}) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(kept))) << kept;
+  }
+  EXPECT_EQ(Read(unmarked), "the user's\n");
+  RemoveTemporary(live.path);
+  RemoveTemporary(next.path);
+
+  // A finished file bears no mark: renamed to a temporary's name, it is nobody's leftover.
+  TemporaryFile finished;
+  ASSERT_TRUE(CreateTemporaryBeside(target, &finished, &detail)) << detail;
+  ASSERT_TRUE(FinishTemporary(finished.descriptor, finished.mode, finished.path, target, &detail));
+  close(finished.descriptor);
+  EXPECT_FALSE(Marked(finished.path));
+  UnregisterTemporary(finished.path);
+  ASSERT_TRUE(CreateTemporaryBeside(target, &next, &detail)) << detail;
+  close(next.descriptor);
+  EXPECT_TRUE(fs::exists(finished.path));
+  RemoveTemporary(next.path);
+}
+
+TEST_F(TemporaryTest, AShortNamedLeftoverIsRemovedForItsOwnTargetOnly) {
+  const std::string long_target = folder_ / std::string(250, 'L');
+  const std::string other_target = folder_ / std::string(251, 'M');
+  const std::string left = LeftBehind(long_target);
+  const std::string other = LeftBehind(other_target);
+  EXPECT_EQ(fs::path(left).filename().string().rfind(".velt-", 0), 0u) << left;
+  if (!Marked(left)) GTEST_SKIP() << "the file system keeps no extended attributes";
+  TemporaryFile next;
+  std::string detail;
+  ASSERT_TRUE(CreateTemporaryBeside(long_target, &next, &detail)) << detail;
+  close(next.descriptor);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(other));
+  RemoveTemporary(next.path);
+}
+
+TEST_F(TemporaryTest, AReplacementKeepsTheOldFilesOwnerAndGroup) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "only root gives a file away";
+  const std::string target = folder_ / "a.OPT";
+  Write(target, kOldBytes);
+  struct Owner {
+    uid_t user;
+    gid_t group;
+  };
+  for (const Owner owner : {Owner{65534, 65534}, Owner{0, 65534}, Owner{1234, 0}, Owner{0, 0}}) {
+    SCOPED_TRACE(owner.user);
+    ASSERT_EQ(chown(target.c_str(), owner.user, owner.group), 0);
+    TemporaryFile temporary;
+    std::string detail;
+    ASSERT_TRUE(CreateTemporaryBeside(target, &temporary, &detail)) << detail;
+    ASSERT_TRUE(
+        FinishTemporary(temporary.descriptor, temporary.mode, temporary.path, target, &detail));
+    close(temporary.descriptor);
+    ASSERT_EQ(ReplaceWithTemporary(temporary.path, target, &detail), ReplaceResult::kReplaced)
+        << detail;
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, owner.user);
+    EXPECT_EQ(status.st_gid, owner.group);
+  }
 }
 
 }  // namespace

@@ -108,6 +108,25 @@ TEST_F(ReplacementFileTest, ANewFileIsWrittenWhole) {
   EXPECT_EQ(RegisteredTemporaries(), 0);
 }
 
+// Names up to the longest a name may be: the temporary's own name stays short enough.
+TEST_F(ReplacementFileTest, TargetNamesUpToTheLongestAreWrittenAndReplaced) {
+  for (const size_t length : {243u, 244u, 245u, 254u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string path = folder_ / std::string(length, 'n');
+    for (const char* bytes : {"the first\n", "the second\n"}) {
+      ReplacementFile file;
+      std::string detail;
+      ASSERT_TRUE(file.Begin(path, &detail)) << detail;
+      ASSERT_TRUE(file.Write(bytes));
+      ASSERT_TRUE(file.Commit(&detail)) << detail;
+      EXPECT_EQ(Read(path), bytes);
+    }
+    EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
+    fs::remove(path);
+  }
+  EXPECT_EQ(RegisteredTemporaries(), 0);
+}
+
 TEST_F(ReplacementFileTest, AReplacementKeepsTheOldFilesModeAndAFollowedSymlink) {
   ASSERT_EQ(chmod(target_.c_str(), 0640), 0);
   const std::string link = folder_ / "link.txt";

@@ -316,7 +316,7 @@ bool ReplacementFolder::Commit(const std::function<bool(std::string_view name)>&
       const std::string kind = KindOfEntry(old_path) == EntryKind::kFolder
                                    ? std::string("a folder without ") + marker_.name
                                    : KindName(KindOfEntry(old_path));
-      if (atomic_rename(old_path, target_, RenameMode::kExchange) == 0) {
+      if (atomic_rename(AT_FDCWD, old_path, target_, RenameMode::kExchange) == 0) {
         return fail(target_ + " became " + kind + " while the new folder was written; it is left " +
                     "as it stands");
       }
@@ -336,7 +336,7 @@ bool ReplacementFolder::Commit(const std::function<bool(std::string_view name)>&
       KindOfEntry(target_) == EntryKind::kNothing ? RenameMode::kNoReplace : RenameMode::kExchange;
   bool placed = false;
   for (int attempt = 0; attempt < kRenameTries && !placed; ++attempt) {
-    const int error = atomic_rename(temporary_, target_, rename_mode);
+    const int error = atomic_rename(AT_FDCWD, temporary_, target_, rename_mode);
     if (error == 0) {
       if (rename_mode == RenameMode::kExchange && !settle(temporary_)) return false;
       UnregisterTemporary(temporary_);

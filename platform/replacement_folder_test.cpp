@@ -261,7 +261,7 @@ TEST_F(ReplacementFolderTest, AFailedRenameLeavesTheOldSite) {
   ReplacementFolder folder;
   ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new"}}));
   std::string detail, warning;
-  const AtomicRename failing = [](const std::string&, const std::string&, RenameMode) {
+  const AtomicRename failing = [](int, const std::string&, const std::string&, RenameMode) {
     return EACCES;
   };
   EXPECT_FALSE(folder.Commit(OwnFile, &detail, &warning, failing));
@@ -272,7 +272,7 @@ TEST_F(ReplacementFolderTest, AFailedRenameLeavesTheOldSite) {
 }
 
 TEST_F(ReplacementFolderTest, WithoutAtomicRenamesTwoRenamesDoIt) {
-  const AtomicRename refused = [](const std::string&, const std::string&, RenameMode) {
+  const AtomicRename refused = [](int, const std::string&, const std::string&, RenameMode) {
     return EINVAL;
   };
   for (const bool old_site : {false, true}) {

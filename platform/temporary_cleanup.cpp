@@ -1,11 +1,12 @@
 // The table of temporaries and its signal handler. The table, and the depth and saved mask of
 // the held signals, are the one piece of global state here: a handler has nowhere else to
-// find what it must remove. The handler only reads flags and calls unlink, sigaction and
-// raise, all async-signal-safe.
+// find what it must remove. The handler only reads flags and calls fstatat, openat, unlinkat,
+// sigaction and raise, all async-signal-safe.
 #include "platform/temporary_cleanup.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -21,8 +22,13 @@ namespace velt {
 namespace {
 
 struct Slot {
-  volatile sig_atomic_t used;  // set only once `path` is complete
+  volatile sig_atomic_t used;  // set only once the rest is complete
   volatile sig_atomic_t folder;
+  int folder_fd;
+  int lock_fd;
+  uint64_t device;
+  uint64_t inode;
+  size_t name_at;  // where the name in its folder begins in `path`
   char path[kMaxTemporaryPath];
 };
 
@@ -45,6 +51,11 @@ sigset_t HeldSignals() {
     if (EndsTheProcess(number) && RuleOf(number) != SignalRule::kFault) sigaddset(&set, number);
   }
   return set;
+}
+
+bool IsIdentity(const struct stat& status, uint64_t device, uint64_t inode) {
+  return static_cast<uint64_t>(status.st_dev) == device &&
+         static_cast<uint64_t>(status.st_ino) == inode;
 }
 
 // One pass over the folder's entries, each file among them unlinked; the count unlinked.
@@ -76,14 +87,33 @@ int UnlinkFilesOnce(int folder) {
   }
 }
 
+// Removes what the slot names, through its folder, when it is still the registered file.
+void RemoveSlot(const Slot& slot) {
+  if (slot.folder_fd < 0) return;
+  const char* name = slot.path + slot.name_at;
+  if (slot.folder != 0) {
+    RemoveFlatFolderAt(slot.folder_fd, name, slot.device, slot.inode);
+    return;
+  }
+  struct stat status {};
+  if (fstatat(slot.folder_fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      IsIdentity(status, slot.device, slot.inode)) {
+    unlinkat(slot.folder_fd, name, 0);
+  }
+}
+
+void CloseSlot(Slot& slot) {
+  slot.used = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (slot.folder_fd >= 0) close(slot.folder_fd);
+  if (slot.lock_fd >= 0) close(slot.lock_fd);
+  slot.folder_fd = -1;
+  slot.lock_fd = -1;
+}
+
 void RemoveTemporariesAndEnd(int number) {
   for (Slot& slot : g_slots) {
-    if (slot.used == 0) continue;
-    if (slot.folder != 0) {
-      RemoveFlatFolder(slot.path);
-    } else {
-      unlink(slot.path);
-    }
+    if (slot.used != 0) RemoveSlot(slot);
   }
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -94,43 +124,128 @@ void RemoveTemporariesAndEnd(int number) {
   raise(number);
 }
 
+Slot* SlotOf(const std::string& path) {
+  for (Slot& slot : g_slots) {
+    if (slot.used != 0 && path == slot.path) return &slot;
+  }
+  return nullptr;
+}
+
 bool Register(const std::string& path, bool folder) {
-  if (path.empty() || path.size() >= kMaxTemporaryPath) return false;
+  TemporaryEntry entry;
+  entry.path = path;
+  entry.is_folder = folder;
+  if (!path.empty() && path.size() < kMaxTemporaryPath) {
+    const size_t slash = path.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    entry.folder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat status {};
+    if (entry.folder >= 0 &&
+        fstatat(entry.folder, path.c_str() + (slash == std::string::npos ? 0 : slash + 1), &status,
+                AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.device = static_cast<uint64_t>(status.st_dev);
+      entry.inode = static_cast<uint64_t>(status.st_ino);
+    } else if (entry.folder >= 0) {
+      close(entry.folder);  // nothing there to know it by: never removed
+      entry.folder = -1;
+    }
+  }
+  return RegisterTemporaryEntry(entry);
+}
+
+}  // namespace
+
+bool RegisterTemporaryEntry(const TemporaryEntry& entry) {
+  const auto refuse = [&] {
+    if (entry.folder >= 0) close(entry.folder);
+    if (entry.lock >= 0) close(entry.lock);
+    return false;
+  };
+  if (entry.path.empty() || entry.path.size() >= kMaxTemporaryPath) return refuse();
   EndSignalsHeld held;
   for (Slot& slot : g_slots) {
     if (slot.used != 0) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.folder = folder ? 1 : 0;
+    std::memcpy(slot.path, entry.path.c_str(), entry.path.size() + 1);
+    const size_t slash = entry.path.rfind('/');
+    slot.name_at = slash == std::string::npos ? 0 : slash + 1;
+    slot.folder = entry.is_folder ? 1 : 0;
+    slot.folder_fd = entry.folder;
+    slot.lock_fd = entry.lock;
+    slot.device = entry.device;
+    slot.inode = entry.inode;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     slot.used = 1;
     return true;
   }
-  return false;
+  return refuse();
 }
-
-}  // namespace
 
 bool RegisterTemporary(const std::string& path) { return Register(path, false); }
 
 bool RegisterTemporaryFolder(const std::string& path) { return Register(path, true); }
 
-bool RemoveFlatFolder(const char* path) {
-  const int folder = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (folder >= 0) {
-    // Entries unlinked while the folder is read may move the rest: read it again from the
-    // start until a pass finds no file left.
-    for (int pass = 0; pass < 8 && UnlinkFilesOnce(folder) > 0; ++pass) {
-      lseek(folder, 0, SEEK_SET);
-    }
+bool FindTemporary(const std::string& path, int* folder, std::string* name, uint64_t* device,
+                   uint64_t* inode) {
+  const Slot* slot = SlotOf(path);
+  if (slot == nullptr) return false;
+  *folder = slot->folder_fd;
+  *name = slot->path + slot->name_at;
+  *device = slot->device;
+  *inode = slot->inode;
+  return true;
+}
+
+void RemoveRegisteredTemporary(const std::string& path) {
+  EndSignalsHeld held;
+  Slot* slot = SlotOf(path);
+  if (slot == nullptr) return;
+  RemoveSlot(*slot);
+  CloseSlot(*slot);
+}
+
+bool RemoveFlatFolderAt(int parent, const char* name, uint64_t device, uint64_t inode) {
+  const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return errno == ENOENT;
+  struct stat status {};
+  if (fstat(folder, &status) != 0 || !IsIdentity(status, device, inode)) {
     close(folder);
+    return false;  // another folder under that name now: not this one's to empty
   }
-  return rmdir(path) == 0 || errno == ENOENT;
+  // Entries unlinked while the folder is read may move the rest: read it again from the
+  // start until a pass finds no file left.
+  for (int pass = 0; pass < 8 && UnlinkFilesOnce(folder) > 0; ++pass) {
+    lseek(folder, 0, SEEK_SET);
+  }
+  close(folder);
+  if (fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!IsIdentity(status, device, inode)) return false;
+  return unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+bool RemoveFlatFolder(const char* path) {
+  const std::string whole = path;
+  const size_t slash = whole.rfind('/');
+  const std::string parent =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+  const std::string name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+  const int folder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return errno == ENOENT;
+  struct stat status {};
+  bool removed = true;
+  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    removed = RemoveFlatFolderAt(folder, name.c_str(), static_cast<uint64_t>(status.st_dev),
+                                 static_cast<uint64_t>(status.st_ino));
+  } else {
+    removed = errno == ENOENT;
+  }
+  close(folder);
+  return removed;
 }
 
 void UnregisterTemporary(const std::string& path) {
   EndSignalsHeld held;
   for (Slot& slot : g_slots) {
-    if (slot.used != 0 && path == slot.path) slot.used = 0;
+    if (slot.used != 0 && path == slot.path) CloseSlot(slot);
   }
 }
 

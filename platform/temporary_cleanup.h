@@ -1,12 +1,15 @@
 // The data tool's temporary files, removed when a signal ends the process: a fixed table of
-// their paths that a signal handler reads without allocating, the handlers that remove them
-// and then end the process by the same signal, and the holding of those signals over the few
-// calls that must not be cut in two. The writers (record_file_writer, replacement_file) make
-// their temporaries through file_replacement.h, which registers them here, and the folder
+// them that a signal handler reads without allocating, the handlers that remove them and then
+// end the process by the same signal, and the holding of those signals over the few calls that
+// must not be cut in two. Each temporary is known by the folder that holds it (kept open), its
+// name there and its device and inode: it is removed through that folder, and only while the
+// name still names that very file, whatever has happened to the paths meanwhile. The writers
+// make their temporaries through file_replacement.h, which registers them here, and the folder
 // writer (replacement_folder) its temporary folder. POSIX (and Linux getdents64) side.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace velt {
@@ -16,18 +19,44 @@ namespace velt {
 inline constexpr int kMaxTemporaries = 16;
 inline constexpr size_t kMaxTemporaryPath = 4096;
 
-// Adds `path`, as given (a relative path is removed relative to the working folder of the
-// moment: the data tool never changes it), to the files removed at an end signal. False, and
-// nothing added, when the table is full or the path too long.
+// One temporary, as it is registered. `folder` is a descriptor of the folder that holds it,
+// `lock` one of the temporary itself, holding an flock(2) lock that tells a later run that
+// the temporary is in use; the table owns both from registration (closes them when the
+// entry goes, also when registration fails). `path` is the temporary's path as the writer
+// names it, the key of the table.
+struct TemporaryEntry {
+  std::string path;
+  int folder = -1;
+  int lock = -1;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool is_folder = false;  // a folder of files (no subfolders) rather than a file
+};
+
+// Adds `entry` to the files removed at an end signal. False, and nothing added (its
+// descriptors closed), when the table is full or the path empty or too long.
+bool RegisterTemporaryEntry(const TemporaryEntry& entry);
+// Registers the file or flat folder at `path` as it stands now: its folder opened and its
+// identity looked at. Something that cannot be looked at is registered all the same and never
+// removed. False as RegisterTemporaryEntry.
 bool RegisterTemporary(const std::string& path);
-// The same for a temporary folder of files (no subfolders): at an end signal its files are
-// removed, then the folder.
 bool RegisterTemporaryFolder(const std::string& path);
-// Removes the files in the folder `path` (not its subfolders, which stay, and so then does
-// the folder) and then the folder, with system calls only, as the signal handler does. False
-// when the folder is not gone at the end.
+// The descriptor of the folder that holds the registered temporary `path`, and its name and
+// identity there; false when `path` is not registered. The descriptor stays the table's.
+bool FindTemporary(const std::string& path, int* folder, std::string* name, uint64_t* device,
+                   uint64_t* inode);
+// Removes the registered temporary `path` (a file, or a flat folder and its files) through its
+// folder, when its name still names the registered file, and takes it off the table. Nothing
+// when it is not registered.
+void RemoveRegisteredTemporary(const std::string& path);
+// Removes the files of the folder `name` in the folder open as `parent` when it is the folder
+// of `device` and `inode` (its subfolders stay, and so then does the folder), then the folder,
+// with system calls only, as the signal handler does. False when the folder is not gone.
+bool RemoveFlatFolderAt(int parent, const char* name, uint64_t device, uint64_t inode);
+// The same for the folder at `path`, whatever it is now.
 bool RemoveFlatFolder(const char* path);
-// Takes every entry of `path` off the table; nothing when it is not there.
+// Takes every entry of `path` off the table (closing its descriptors); nothing when it is not
+// there.
 void UnregisterTemporary(const std::string& path);
 // How many paths are on the table now.
 int RegisteredTemporaries();

@@ -42,8 +42,8 @@ expect() {
   fi
 }
 
-expect "forecast-data " "accuracy check dump export-csv help history import-csv load report sample stats top version web"
-expect "forecast-data help " "accuracy check dump export-csv history import-csv load report sample stats top web"
+expect "forecast-data " "accuracy check diff dump export-csv help history import-csv load report sample stats top version web"
+expect "forecast-data help " "accuracy check diff dump export-csv history import-csv load report sample stats top web"
 expect "forecast-data help im" "import-csv"
 expect "forecast-data help load " ""
 expect "forecast-data import-csv --" "--delimiter --help --quiet"
@@ -75,6 +75,9 @@ expect "forecast-data top --min" "--min-price --min-volume"
 expect "forecast-data top --horizon " ""
 expect "forecast-data top --count 5 #" "#_930329.OPT"
 expect "forecast-data top --min-price 5 #_930329.OPT " ""
+expect "forecast-data diff --" "--all --csv --help"
+expect "forecast-data diff #_930329.OPT #" "#_930329.OPT"
+expect "forecast-data diff #_930329.OPT #_930329.OPT " ""
 expect "forecast-data nosuch " ""
 expect "forecast-data w" "web"
 expect "forecast-data web #" "#_930329.OPT"

@@ -8,9 +8,9 @@ namespace velt::tool {
 namespace {
 
 constexpr const CommandRow* kTable[] = {
-    &kLoadCommand,    &kDumpCommand,      &kCheckCommand,     &kSampleCommand,
-    &kReportCommand,  &kImportCsvCommand, &kExportCsvCommand, &kStatsCommand,
-    &kHistoryCommand, &kAccuracyCommand,  &kTopCommand,       &kWebCommand,
+    &kLoadCommand,      &kDumpCommand,      &kCheckCommand, &kSampleCommand,  &kReportCommand,
+    &kImportCsvCommand, &kExportCsvCommand, &kStatsCommand, &kHistoryCommand, &kAccuracyCommand,
+    &kTopCommand,       &kDiffCommand,      &kWebCommand,
 };
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/formats/html_text.h"
-#include "tools/formats/page_names.h"
+#include "tools/web/html_text.h"
+#include "tools/web/page_names.h"
 
 namespace {
 

@@ -18,5 +18,6 @@ extern const CommandRow kHistoryCommand;    // history.cpp
 extern const CommandRow kAccuracyCommand;   // accuracy.cpp
 extern const CommandRow kTopCommand;        // top.cpp
 extern const CommandRow kWebCommand;        // web.cpp
+extern const CommandRow kDiffCommand;       // diff.cpp
 
 }  // namespace velt::tool

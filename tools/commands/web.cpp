@@ -10,7 +10,7 @@
 #include "tools/input/input_paths.h"
 #include "tools/output/message_text.h"
 #include "tools/output/progress_line.h"
-#include "tools/output/web_site.h"
+#include "tools/web/web_site.h"
 
 namespace velt::tool {
 

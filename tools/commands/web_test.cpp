@@ -23,11 +23,11 @@
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/compute/sample_issue.h"
-#include "tools/compute/sha256.h"
-#include "tools/formats/html_text.h"
-#include "tools/formats/page_names.h"
 #include "tools/formats/text_records.h"
-#include "tools/formats/web_assets.h"
+#include "tools/web/html_text.h"
+#include "tools/web/page_names.h"
+#include "tools/web/sha256.h"
+#include "tools/web/web_assets.h"
 
 namespace velt::tool {
 namespace {

@@ -1,10 +1,10 @@
 // A ticker page's markup.
-#include "tools/formats/web_ticker_page.h"
+#include "tools/web/web_ticker_page.h"
 
 #include "store/forecast_figures.h"
-#include "tools/formats/html_text.h"
-#include "tools/formats/page_names.h"
-#include "tools/formats/web_page_frame.h"
+#include "tools/web/html_text.h"
+#include "tools/web/page_names.h"
+#include "tools/web/web_page_frame.h"
 
 namespace velt::tool {
 

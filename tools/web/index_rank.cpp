@@ -1,5 +1,5 @@
 // The index's ranks, from the top command's ranking.
-#include "tools/compute/index_rank.h"
+#include "tools/web/index_rank.h"
 
 #include <algorithm>
 

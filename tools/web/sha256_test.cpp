@@ -1,7 +1,7 @@
 // Tests of SHA-256 on the standard's examples and on lengths about the block's edges (where
 // the padding takes one block or two), of base64 on the RFC's examples, and of the policy's
 // hash source on the example that the policy's own documents give.
-#include "tools/compute/sha256.h"
+#include "tools/web/sha256.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // quotes, references, controls, every kind of sequence that is not UTF-8, noncharacters);
 // then every text of one and two bytes, whose escaped form must be UTF-8 without markup,
 // controls or a reference the escaping did not write.
-#include "tools/formats/html_text.h"
+#include "tools/web/html_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The two passes of the web edition and the pages' buffers.
-#include "tools/output/web_site.h"
+#include "tools/web/web_site.h"
 
 #include <array>
 #include <deque>
@@ -7,17 +7,17 @@
 
 #include "store/forecast_figures.h"
 #include "store/forecast_record.h"
-#include "tools/compute/index_rank.h"
 #include "tools/compute/price_chart.h"
 #include "tools/compute/record_figures.h"
 #include "tools/compute/report_screen.h"
-#include "tools/formats/html_text.h"
-#include "tools/formats/page_names.h"
-#include "tools/formats/svg_chart.h"
-#include "tools/formats/web_assets.h"
-#include "tools/formats/web_ticker_page.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/output/standard_output.h"
+#include "tools/web/html_text.h"
+#include "tools/web/index_rank.h"
+#include "tools/web/page_names.h"
+#include "tools/web/svg_chart.h"
+#include "tools/web/web_assets.h"
+#include "tools/web/web_ticker_page.h"
 
 namespace velt::tool {
 

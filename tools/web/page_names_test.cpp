@@ -2,7 +2,7 @@
 // reserved device names on both sides of their edge, the index's name, blank, dots and
 // slashes, markup, control and invalid bytes), and over many tickers that no two names are
 // alike even when case is ignored, and that every name is a plain short file name.
-#include "tools/formats/page_names.h"
+#include "tools/web/page_names.h"
 
 #include <gtest/gtest.h>
 

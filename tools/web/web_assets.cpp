@@ -1,8 +1,8 @@
 // The style sheet, the script and their policy. Both texts are ASCII (other characters are
 // written as CSS or JavaScript escapes) so that their digests are of the bytes the page holds.
-#include "tools/formats/web_assets.h"
+#include "tools/web/web_assets.h"
 
-#include "tools/compute/sha256.h"
+#include "tools/web/sha256.h"
 
 namespace velt::tool {
 

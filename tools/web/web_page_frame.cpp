@@ -1,9 +1,9 @@
 // The head and the footer of every page.
-#include "tools/formats/web_page_frame.h"
+#include "tools/web/web_page_frame.h"
 
 #include "app/product_settings.h"
-#include "tools/formats/html_text.h"
-#include "tools/formats/web_assets.h"
+#include "tools/web/html_text.h"
+#include "tools/web/web_assets.h"
 
 namespace velt::tool {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tools/compute/record_figures.h"
-#include "tools/formats/web_assets.h"
+#include "tools/web/web_assets.h"
 
 namespace velt::tool {
 

@@ -1,5 +1,5 @@
 // SHA-256's message schedule and 64 rounds, the padding of the last blocks, and base64.
-#include "tools/compute/sha256.h"
+#include "tools/web/sha256.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Ticker page names: the bytes kept or written as hex, and the reserved names marked.
-#include "tools/formats/page_names.h"
+#include "tools/web/page_names.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
 // The index's markup. The row's cells leave out their end tags (the row's end tag closes the
 // last), which keeps the index of 6,000 tickers near three quarters of a megabyte.
-#include "tools/formats/web_index.h"
+#include "tools/web/web_index.h"
 
 #include "app/product_settings.h"
 #include "store/forecast_figures.h"
-#include "tools/formats/html_text.h"
-#include "tools/formats/web_page_frame.h"
 #include "tools/output/progress_line.h"
+#include "tools/web/html_text.h"
+#include "tools/web/web_page_frame.h"
 
 namespace velt::tool {
 

@@ -1,12 +1,12 @@
 // The chart's scale, lines, labels and legend as SVG, and its text alternative.
-#include "tools/formats/svg_chart.h"
+#include "tools/web/svg_chart.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "support/console_writer.h"
-#include "tools/formats/html_text.h"
+#include "tools/web/html_text.h"
 
 namespace velt::tool {
 

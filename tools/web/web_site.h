@@ -13,7 +13,7 @@
 
 #include "platform/record_file.h"
 #include "platform/replacement_folder.h"
-#include "tools/formats/web_index.h"
+#include "tools/web/web_index.h"
 
 namespace velt::tool {
 

@@ -1,5 +1,5 @@
 // Code page 437 glyphs, a strict UTF-8 reading and the references of HTML's special characters.
-#include "tools/formats/html_text.h"
+#include "tools/web/html_text.h"
 
 #include <array>
 #include <cstdint>

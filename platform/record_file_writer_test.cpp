@@ -4,10 +4,12 @@
 // end signal while records go in. The old file is compared byte for byte after each failure.
 #include "platform/record_file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -95,14 +97,15 @@ class RecordFileWriterTest : public ::testing::Test {
 struct RacedRenames {
   bool refuse_the_second = false;
   int calls = 0;
-  int operator()(const std::string& from, const std::string& to, RenameMode mode) {
+  int operator()(int folder, const std::string& from, const std::string& to, RenameMode mode) {
     ++calls;
     if (calls > 1 && refuse_the_second) return EIO;
-    const int error = SystemAtomicRename(from, to, mode);
+    const int error = SystemAtomicRename(folder, from, to, mode);
     if (calls == 1 && error == 0 && mode == RenameMode::kExchange) {
-      fs::remove(from);
-      fs::create_directory(from);
-      std::ofstream(from + "/inside") << "a file of someone else's";
+      unlinkat(folder, from.c_str(), 0);
+      mkdirat(folder, from.c_str(), 0755);
+      const int inside = openat(folder, (from + "/inside").c_str(), O_WRONLY | O_CREAT, 0644);
+      if (inside >= 0) close(inside);
     }
     return error;
   }

@@ -19,13 +19,13 @@ constexpr uint8_t kEscape = 0x1B;
 struct ControlRule {
   uint8_t byte;
   DecodedInput input;
-  uint8_t code;
+  KeyEvent key;
 };
 
 constexpr ControlRule kControlRules[] = {
-    {0x00, DecodedInput::kNothing, 0},  // NUL (Ctrl-Space): code 0 alone is no PC key
-    {0x03, DecodedInput::kBreak, 0},    // Ctrl-C: the break key
-    {0x7F, DecodedInput::kKey, 0x08},   // DEL: what most terminals send for Backspace
+    {0x00, DecodedInput::kKey, {0, scan::kCtrl2}},  // NUL (Ctrl-Space, Ctrl-@): the PC's Ctrl-2
+    {0x03, DecodedInput::kBreak, {}},               // Ctrl-C: the break key
+    {0x7F, DecodedInput::kKey, {0x08, 0}},          // DEL: what most terminals send for Backspace
 };
 // LF (Ctrl-J) passes as 0Ah, a control key like the others: Enter is CR, which terminals in
 // raw mode send for the Enter key and for each line of a paste.
@@ -61,15 +61,26 @@ constexpr uint8_t AltScan(char c) {
 
 // The PC's scan code of Alt with an extended key that terminals send; 0 where the PC has no
 // such combination (the keypad's centre, and any key of a terminal's own table beyond these).
+// Alt with Shift-Tab is the PC's Alt-Tab.
 constexpr uint8_t AltOfExtended(uint8_t scan) {
   struct AltKey {
     uint8_t plain;
     uint8_t alt;
   };
   constexpr AltKey kAltKeys[] = {
-      {scan::kHome, 0x97},   {scan::kUp, 0x98},     {scan::kPageUp, 0x99}, {scan::kLeft, 0x9B},
-      {scan::kRight, 0x9D},  {scan::kEnd, 0x9F},    {scan::kDown, 0xA0},   {scan::kPageDown, 0xA1},
-      {scan::kInsert, 0xA2}, {scan::kDelete, 0xA3}, {scan::kF11, 0x8B},    {scan::kF12, 0x8C},
+      {scan::kHome, 0x97},
+      {scan::kUp, 0x98},
+      {scan::kPageUp, 0x99},
+      {scan::kLeft, 0x9B},
+      {scan::kRight, 0x9D},
+      {scan::kEnd, 0x9F},
+      {scan::kDown, 0xA0},
+      {scan::kPageDown, 0xA1},
+      {scan::kInsert, 0xA2},
+      {scan::kDelete, 0xA3},
+      {scan::kF11, 0x8B},
+      {scan::kF12, 0x8C},
+      {scan::kShiftTab, scan::kAltTab},
   };
   if (scan >= scan::kF1 && scan <= scan::kF10)
     return static_cast<uint8_t>(0x68 + (scan - scan::kF1));
@@ -79,8 +90,10 @@ constexpr uint8_t AltOfExtended(uint8_t scan) {
   return 0;
 }
 
-// Esc and a control byte in one burst. Every control byte not named gives nothing: Alt with a
-// Ctrl key is no key on the PC.
+// Esc and a control byte in one burst. Every control byte not named is Alt with the key whose
+// Ctrl combination the byte is (01h Ctrl-A gives Alt-A, 00h Ctrl-@ Alt-2, 1Fh Ctrl-_ Alt-minus):
+// an extended key, which the prompt ignores and which ends a pause. Esc and Enter, and Esc and
+// Esc, are the Esc key and then the key after it (DecodeEscape).
 struct EscapeControlRule {
   uint8_t byte;
   DecodedInput input;
@@ -91,8 +104,7 @@ constexpr EscapeControlRule kEscapeControlRules[] = {
     {0x09, DecodedInput::kKey, scan::kShiftTab},      // Esc Tab: Shift-Tab
     {0x08, DecodedInput::kKey, scan::kAltBackspace},  // Alt-Backspace, in both its forms
     {0x7F, DecodedInput::kKey, scan::kAltBackspace},
-    {0x0D, DecodedInput::kKey, scan::kAltEnter},  // Alt-Enter
-    {0x03, DecodedInput::kBreak, 0},              // Alt with Ctrl-C is still the break
+    {0x03, DecodedInput::kBreak, 0},  // Alt with Ctrl-C is still the break
 };
 
 // Strings kept from a terminal's entry: at least Esc and one byte, at most this long.
@@ -108,32 +120,33 @@ struct SequenceKey {
 };
 
 constexpr SequenceKey kSequenceKeys[] = {
-    {scan::kShiftTab, 'Z', 0, 0},  // Shift-Tab: CSI Z (back tab)
-    {scan::kUp, 'A', 0, 0},        // Up: CSI A, SS3 A
-    {scan::kDown, 'B', 0, 0},      // Down: CSI B, SS3 B
-    {scan::kRight, 'C', 0, 0},     // Right: CSI C, SS3 C
-    {scan::kLeft, 'D', 0, 0},      // Left: CSI D, SS3 D
-    {scan::kHome, 'H', 1, 7},      // Home: CSI H, SS3 H, CSI 1 ~ (VT220), CSI 7 ~ (rxvt)
-    {scan::kEnd, 'F', 4, 8},       // End: CSI F, SS3 F, CSI 4 ~ (VT220), CSI 8 ~ (rxvt)
-    {scan::kPageUp, 0, 5, 0},      // PgUp: CSI 5 ~
-    {scan::kPageDown, 0, 6, 0},    // PgDn: CSI 6 ~
-    {scan::kInsert, 0, 2, 0},      // Ins: CSI 2 ~
-    {scan::kDelete, 0, 3, 0},      // Del: CSI 3 ~
-    {scan::kF1, 'P', 11, 0},       // F1: SS3 P, CSI 1;m P (modified), CSI 11 ~ (rxvt)
-    {0x3C, 'Q', 12, 0},            // F2: SS3 Q, CSI 1;m Q, CSI 12 ~
-    {0x3D, 'R', 13, 0},            // F3: SS3 R, CSI 1;m R, CSI 13 ~
-    {0x3E, 'S', 14, 0},            // F4: SS3 S, CSI 1;m S, CSI 14 ~
-    {0x3F, 0, 15, 0},              // F5: CSI 15 ~
-    {0x40, 0, 17, 0},              // F6: CSI 17 ~ (16 is not used)
-    {0x41, 0, 18, 0},              // F7: CSI 18 ~
-    {0x42, 0, 19, 0},              // F8: CSI 19 ~
-    {0x43, 0, 20, 0},              // F9: CSI 20 ~
-    {scan::kF10, 0, 21, 0},        // F10: CSI 21 ~
-    {scan::kF11, 0, 23, 0},        // F11: CSI 23 ~ (22 is not used)
-    {scan::kF12, 0, 24, 0},        // F12: CSI 24 ~
+    {scan::kShiftTab, 'Z', 0, 0},      // Shift-Tab: CSI Z (back tab)
+    {scan::kUp, 'A', 0, 0},            // Up: CSI A, SS3 A
+    {scan::kDown, 'B', 0, 0},          // Down: CSI B, SS3 B
+    {scan::kRight, 'C', 0, 0},         // Right: CSI C, SS3 C
+    {scan::kLeft, 'D', 0, 0},          // Left: CSI D, SS3 D
+    {scan::kKeypadCenter, 'E', 0, 0},  // the keypad's 5 without Num Lock: CSI E, SS3 E
+    {scan::kHome, 'H', 1, 7},          // Home: CSI H, SS3 H, CSI 1 ~ (VT220), CSI 7 ~ (rxvt)
+    {scan::kEnd, 'F', 4, 8},           // End: CSI F, SS3 F, CSI 4 ~ (VT220), CSI 8 ~ (rxvt)
+    {scan::kPageUp, 0, 5, 0},          // PgUp: CSI 5 ~
+    {scan::kPageDown, 0, 6, 0},        // PgDn: CSI 6 ~
+    {scan::kInsert, 0, 2, 0},          // Ins: CSI 2 ~
+    {scan::kDelete, 0, 3, 0},          // Del: CSI 3 ~
+    {scan::kF1, 'P', 11, 0},           // F1: SS3 P, CSI 1;m P (modified), CSI 11 ~ (rxvt)
+    {0x3C, 'Q', 12, 0},                // F2: SS3 Q, CSI 1;m Q, CSI 12 ~
+    {0x3D, 'R', 13, 0},                // F3: SS3 R, CSI 1;m R, CSI 13 ~
+    {0x3E, 'S', 14, 0},                // F4: SS3 S, CSI 1;m S, CSI 14 ~
+    {0x3F, 0, 15, 0},                  // F5: CSI 15 ~
+    {0x40, 0, 17, 0},                  // F6: CSI 17 ~ (16 is not used)
+    {0x41, 0, 18, 0},                  // F7: CSI 18 ~
+    {0x42, 0, 19, 0},                  // F8: CSI 19 ~
+    {0x43, 0, 20, 0},                  // F9: CSI 20 ~
+    {scan::kF10, 0, 21, 0},            // F10: CSI 21 ~
+    {scan::kF11, 0, 23, 0},            // F11: CSI 23 ~ (22 is not used)
+    {scan::kF12, 0, 24, 0},            // F12: CSI 24 ~
 };
 // Everything else ends as a dropped sequence: the bracketed-paste markers CSI 200 ~ and
-// CSI 201 ~, focus reports, keypad keys of application mode, answers to queries.
+// CSI 201 ~, focus reports, the other keypad keys of application mode, answers to queries.
 
 DecodeResult Found(size_t used, DecodedInput input, KeyEvent key = {}) {
   return DecodeResult{DecodeStatus::kFound, used, input, key};
@@ -182,8 +195,15 @@ uint8_t LookUpSequence(bool csi, std::string_view parameters, char final_byte) {
   return 0;
 }
 
+// Esc and the byte after it, [ or O, with nothing of a sequence after them: Alt with that key.
+DecodeResult AltOfIntroducer(std::string_view bytes) {
+  return Found(2, DecodedInput::kKey, KeyEvent{0, AltScan(bytes[1])});
+}
+
 // ESC [ or ESC O, then parameter and intermediate bytes (20h-3Fh), then a final byte
-// (40h-7Eh). Any other byte cuts the sequence short; what came before it is dropped.
+// (40h-7Eh). Any other byte cuts the sequence short; what came before it is dropped, and when
+// it came right after the [ or O, the two are Alt with that key (as they are when nothing
+// comes after them within the escape delay).
 DecodeResult DecodeSequence(std::string_view bytes, bool more_may_come) {
   const bool csi = bytes[1] == '[';
   // The Linux console's function keys: Esc [ [ and a letter, A to E for F1 to F5; any other
@@ -204,9 +224,10 @@ DecodeResult DecodeSequence(std::string_view bytes, bool more_may_come) {
       if (found == 0) return Dropped(i + 1);
       return Found(i + 1, DecodedInput::kKey, KeyEvent{0, found});
     }
-    if (byte < 0x20 || byte > 0x3F) return Dropped(i);
+    if (byte < 0x20 || byte > 0x3F) return i == 2 ? AltOfIntroducer(bytes) : Dropped(i);
   }
-  return more_may_come ? NeedMore() : Dropped(bytes.size());
+  if (more_may_come) return NeedMore();
+  return bytes.size() == 2 ? AltOfIntroducer(bytes) : Dropped(bytes.size());
 }
 
 // One UTF-8 character: its length from the lead byte, and the range of the byte after the
@@ -282,30 +303,37 @@ bool DecodeKeyString(std::string_view bytes, bool more_may_come, const KeySequen
   return true;
 }
 
-// Esc and a second Esc in one burst: Alt with the key string that the second one begins, or
-// Alt-Esc when it begins none.
+// Esc and a second Esc in one burst: Alt with the key string that the second one begins.
+// When it begins none, the first is the Esc key and the second is read on its own: Esc
+// pressed twice (or Esc before an Alt key) keeps Esc's meaning, as the prompt has no Alt-Esc.
 DecodeResult DecodeEscapeEscape(std::string_view bytes, bool more_may_come,
                                 const KeySequences* terminal) {
   DecodeResult inner;
   if (!DecodeKeyString(bytes.substr(1), more_may_come, terminal, &inner)) {
-    return Extended(2, scan::kAltEscape);
+    return Character(1, kEscape);
   }
   if (inner.status == DecodeStatus::kNeedMore) return inner;
+  if (inner.input == DecodedInput::kKey && inner.used == 2 && inner.key.scan == AltScan(bytes[2]) &&
+      (bytes[2] == '[' || bytes[2] == 'O')) {
+    return Character(1, kEscape);  // the second Esc and [ or O are Alt with that key
+  }
   const uint8_t alt = inner.input == DecodedInput::kKey ? AltOfExtended(inner.key.scan) : 0;
   return alt != 0 ? Extended(1 + inner.used, alt) : Dropped(1 + inner.used);
 }
 
 // Esc and the byte after it, which begins no key string: Alt with a printable character, the
-// key of Esc and a control byte, or Esc (before a character beyond ASCII).
+// key of Esc and a control byte, or Esc (before Enter, and before a character beyond ASCII).
 DecodeResult DecodeEscape(std::string_view bytes, bool more_may_come,
                           const KeySequences* terminal) {
   const auto next = static_cast<uint8_t>(bytes[1]);
   if (next == kEscape) return DecodeEscapeEscape(bytes, more_may_come, terminal);
+  // Esc then Enter: the line cleared, then the empty line sent; the prompt has no Alt-Enter.
+  if (next == '\r') return Character(1, kEscape);
   if (next < 0x20 || next == 0x7F) {
     for (const EscapeControlRule& rule : kEscapeControlRules) {
       if (next == rule.byte) return Found(2, rule.input, KeyEvent{0, rule.scan});
     }
-    return Dropped(2);
+    return Extended(2, AltScan(static_cast<char>(next + 0x40)));
   }
   if (next == ' ') return Character(2, ' ');  // Alt with Space is a blank on the PC
   if (next < 0x7F) {
@@ -350,7 +378,7 @@ DecodeResult DecodeKey(std::string_view bytes, bool more_may_come, const KeySequ
     return DecodeEscape(bytes, more_may_come, terminal);
   }
   for (const ControlRule& rule : kControlRules) {
-    if (first == rule.byte) return Found(1, rule.input, KeyEvent{rule.code, 0});
+    if (first == rule.byte) return Found(1, rule.input, rule.key);
   }
   if (first < 0x80) return Character(1, first);  // other control bytes, and ASCII
   return DecodeUtf8(bytes, more_may_come);

@@ -23,8 +23,8 @@ enum class DecodeStatus : uint8_t {
 enum class DecodedInput : uint8_t {
   kKey,      // `key` holds the key
   kBreak,    // Ctrl-C, the break key: not a key press
-  kNothing,  // an input we drop: an unknown sequence, a paste marker, a character that code
-             // page 437 cannot show, or NUL
+  kNothing,  // an input we drop: an unknown sequence, a paste marker, or a character that
+             // code page 437 cannot show
 };
 
 struct DecodeResult {
@@ -67,23 +67,26 @@ class KeySequences {
 // An Esc followed in the same burst by a printable character is Alt with that key: the PC's
 // extended key of the Alt combination (a letter in either case, a digit, - = [ ] ; ' ` \ , . /
 // and their shifted forms), a blank for Alt with Space (as the PC gives it), and nothing for a
-// character that has no Alt combination. Esc [ and Esc O begin sequences, not Alt keys.
+// character that has no Alt combination. Esc [ and Esc O begin sequences; with nothing of one
+// after them they are Alt with [ or O.
 // An Esc followed in the same burst by a control byte is the extended key that the pair
-// stands for: Esc Tab is Shift-Tab (the Linux console's string for it), Esc and Backspace,
-// Enter or Esc are Alt with that key, Esc and Ctrl-C the break, and any other control byte
-// after Esc nothing. An Esc followed in the same burst by a whole key string (the Esc-prefix
-// form of Alt) is Alt with that key: Alt with an arrow, Home, End, PgUp, PgDn, Ins, Del or a
-// function key, and nothing for a key the PC has no Alt combination of. An Esc alone, or one
-// whose next key comes after the escape delay, is the Esc key.
+// stands for: Esc Tab is Shift-Tab (the Linux console's string for it), Esc and Backspace
+// Alt-Backspace, Esc and Ctrl-C the break, and Esc with another Ctrl key Alt with that key
+// (Esc Ctrl-A is Alt-A, Esc NUL Alt-2). Esc and Enter, and Esc and an Esc that begins no key
+// string, keep Esc's meaning: the Esc key, then the next key read on its own. An Esc followed
+// in the same burst by a whole key string (the Esc-prefix form of Alt) is Alt with that key:
+// Alt with an arrow, Home, End, PgUp, PgDn, Ins, Del, a function key or Shift-Tab, and nothing
+// for a key the PC has no Alt combination of. An Esc alone, or one whose next key comes after
+// the escape delay, is the Esc key. NUL (Ctrl-Space, Ctrl-@) is the PC's Ctrl-2, code 0 and
+// scan code 3.
 DecodeResult DecodeKey(std::string_view bytes, bool more_may_come,
                        const KeySequences* terminal = nullptr);
 
 // Scan codes of the PC keyboard's extended keys that terminals send.
 namespace scan {
-inline constexpr uint8_t kAltEscape = 0x01;
+inline constexpr uint8_t kCtrl2 = 0x03;  // NUL
 inline constexpr uint8_t kAltBackspace = 0x0E;
 inline constexpr uint8_t kShiftTab = 0x0F;
-inline constexpr uint8_t kAltEnter = 0x1C;
 inline constexpr uint8_t kF1 = 0x3B;
 inline constexpr uint8_t kF5 = 0x3F;
 inline constexpr uint8_t kF10 = 0x44;
@@ -100,6 +103,7 @@ inline constexpr uint8_t kInsert = 0x52;
 inline constexpr uint8_t kDelete = 0x53;
 inline constexpr uint8_t kF11 = 0x85;
 inline constexpr uint8_t kF12 = 0x86;
+inline constexpr uint8_t kAltTab = 0xA5;
 }  // namespace scan
 
 }  // namespace velt

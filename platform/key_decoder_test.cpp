@@ -88,22 +88,29 @@ constexpr TestCase kTestCase[] = {
     {"\t", "09"},
     {"\x01\x04\x06\x13\x1a", "01 04 06 13 1A"},
     {"\x1c\x1f", "1C 1F"},
-    // Ctrl-C is the break, not a key; NUL gives nothing.
+    // Ctrl-C is the break, not a key; NUL (Ctrl-Space) is the PC's Ctrl-2, an extended key.
     {"\x03", "BRK"},
     {"a\x03" "b", "61 BRK 62"},
     // Esc alone, and Esc before a character beyond ASCII.
     {"\x1b", "1B"},
     {"\x1b\xc3\xa4", "1B 84"},
     // Esc and a control byte in one burst: Shift-Tab (the Linux console's Esc Tab), Alt with
-    // Backspace (both forms), Enter or Esc; Ctrl-C stays the break; Alt with another Ctrl key
-    // is nothing.
+    // Backspace (both forms); Ctrl-C stays the break; Esc with another Ctrl key is Alt with
+    // that key (Ctrl-A: A, Ctrl-@: 2, Ctrl-[ is Esc itself, Ctrl-\ ] ^ _: \ ] 6 -).
     {"\x1b\t", "00+0F"},
     {"q1\x1b\tz", "71 31 00+0F 7A"},
     {"\x1b\x7f\x1b\x08", "00+0E 00+0E"},
-    {"\x1b\r", "00+1C"},
-    {"\x1b\x1b", "00+01"},
     {"a\x1b\x03" "b", "61 BRK 62"},
-    {"\x1b\x01\x1b\n\x1b\x1a\x1b\x1f" "a", "61"},
+    {"\x1b\x01\x1b\n\x1b\x1a\x1b\x1f" "a", "00+1E 00+24 00+2C 00+82 61"},
+    {"\x1b\x02\x1b\x0c\x1b\x0e\x1b\x19", "00+30 00+26 00+31 00+15"},
+    {"\x1b\x1c\x1b\x1d\x1b\x1e", "00+2B 00+1B 00+7D"},
+    // Esc and Enter, Esc and Esc: the Esc key, then the second key on its own.
+    {"\x1b\r", "1B 0D"},
+    {"abc\x1b\r", "61 62 63 1B 0D"},
+    {"\x1b\x1b", "1B 1B"},
+    {"abc\x1b\x1b", "61 62 63 1B 1B"},
+    {"\x1b\x1b\r", "1B 1B 0D"},
+    {"\x1b\n", "00+24"},                         // Ctrl-J is no Enter: Alt-J
     // Esc and a whole key string in one burst (Alt as Esc-prefix terminals send it): Alt with
     // that key, whatever form the key takes; nothing for one without an Alt combination.
     {"\x1b\x1b[A", "00+98"},
@@ -115,13 +122,16 @@ constexpr TestCase kTestCase[] = {
     {"\x1b\x1bOP\x1b\x1b[15~\x1b\x1b[21~", "00+68 00+6C 00+71"},
     {"\x1b\x1b[23~\x1b\x1b[24;5~", "00+8B 00+8C"},
     {"\x1b\x1b[[A\x1b\x1b[[E", "00+68 00+6C"},
-    {"x\x1b\x1b[Zy", "78 79"},                     // Alt-Shift-Tab: no such key
+    {"x\x1b\x1b[Zy", "78 00+A5 79"},               // Alt-Shift-Tab: the PC's Alt-Tab
+    {"x\x1b\x1b[1;2Zy", "78 00+A5 79"},
     {"x\x1b\x1b[99~y", "78 79"},                   // an unknown sequence: dropped whole
     {"\x1b\x1b[200~ab\x1b[201~", "61 62"},
-    // Esc, Esc and what begins no key string: Alt-Esc, then that on its own.
-    {"\x1b\x1bx", "00+01 78"},
-    {"\x1b\x1b\x1b[A", "00+01 00+48"},
-    {"\x1b\x1b\t", "00+01 09"},
+    // Esc, Esc and what begins no key string: the Esc key, then the second Esc with what
+    // follows it.
+    {"\x1b\x1bx", "1B 00+2D"},
+    {"\x1b\x1b\x1b[A", "1B 00+98"},
+    {"\x1b\x1b\t", "1B 00+0F"},
+    {"\x1b\x1b\x01", "1B 00+1E"},
     // Esc and a printable character in one burst: Alt with that key, the PC's extended key.
     {"\x1bx", "00+2D"},
     {"ab\x1b" "c", "61 62 00+2E"},
@@ -131,6 +141,11 @@ constexpr TestCase kTestCase[] = {
     {"\x1b!\x1b)\x1b+", "00+78 00+81 00+83"},       // shifted forms: the same keys
     {"\x1b]\x1b;\x1b'\x1b`\x1b\\\x1b,\x1b.\x1b/", "00+1B 00+27 00+28 00+29 00+2B 00+33 00+34 00+35"},
     {"\x1b ", "20"},                                 // Alt-Space is a blank, as on the PC
+    // Esc [ and Esc O with nothing of a sequence after them: Alt-[ and Alt-O, then that byte.
+    {"\x1b[\x03", "00+1A BRK"},
+    {"\x1bO\x7f", "00+18 08"},
+    {"\x1b[\x1b[A", "00+1A 00+48"},
+    {"\x1b[1\x03", "BRK"},                       // a sequence begun: dropped, not Alt-[
     // The Linux console's F1 to F5; another key of that form is dropped whole.
     {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", "00+3B 00+3C 00+3D 00+3E 00+3F"},
     {"\x1b[[Zx", "78"},
@@ -143,6 +158,10 @@ constexpr TestCase kTestCase[] = {
     {"\x1bOD", "00+4B"},
     {"\x1b[1;5A", "00+48"},
     {"\x1b[1;2D", "00+4B"},
+    // The keypad's centre (5 without Num Lock) in normal and application mode.
+    {"\x1b[E", "00+4C"},
+    {"\x1bOE", "00+4C"},
+    {"\x1b[1;5E", "00+4C"},
     // Home and End in all their forms.
     {"\x1b[H", "00+47"},
     {"\x1bOH", "00+47"},
@@ -175,9 +194,24 @@ constexpr TestCase kTestCase[] = {
     {"\x1b[2J", ""},
     {"\x1b[?1;2c", ""},
     {"\x1b[<0;10;20M", ""},
-    {"\x1bOE", ""},
     {"\x1b[I\x1b[O", ""},
     {"x\x1b[Yy", "78 79"},
+    // Number 0 and no number are no key of the CSI n ~ form (rows whose n is 0 have none).
+    {"x\x1b[0~y", "78 79"},
+    {"x\x1b[~y", "78 79"},
+    {"x\x1b[0;5~y", "78 79"},
+    {"x\x1b[00~y", "78 79"},
+    {"x\x1b[01~y", "78 00+47 79"},               // 1 with a leading zero: Home
+    // The final byte's range, 40h-7Eh, at both ends and just outside: 3Fh (?) and 20h-2Fh
+    // belong to the sequence, 7Fh and control bytes cut it.
+    {"x\x1b[@y", "78 79"},                         // CSI @: the first final byte
+    {"x\x1b[1@y", "78 79"},
+    {"x\x1bO@y", "78 79"},
+    {"x\x1b[?Ay", "78 79"},                        // 3Fh: a parameter byte
+    {"x\x1b[ @y", "78 79"},                        // 20h: an intermediate byte
+    {"x\x1b[/~y", "78 79"},
+    {"x\x1b[5~y", "78 00+49 79"},                  // 7Eh: the last final byte
+    {"x\x1b[5\x7fy", "78 08 79"},                  // 7Fh cuts the sequence: DEL on its own
     // Bracketed-paste markers are dropped; what they hold is typed.
     {"\x1b[200~ab\x1b[201~", "61 62"},
     // A sequence cut by a byte that cannot be in it: the part before it is dropped.
@@ -219,7 +253,11 @@ TEST(DecodeKey, TableByteByByteGivesTheSameKeys) {
   }
 }
 
-TEST(DecodeKey, NulGivesNothing) { EXPECT_EQ(DecodeWhole(std::string_view("\0x", 2)), "78"); }
+TEST(DecodeKey, NulIsCtrl2AndEscNulIsAlt2) {
+  EXPECT_EQ(DecodeWhole(std::string_view("\0x", 2)), "00+03 78");
+  EXPECT_EQ(DecodeByteByByte(std::string_view("\0x", 2)), "00+03 78");
+  EXPECT_EQ(DecodeWhole(std::string_view("\x1b\0x", 3)), "00+79 78");
+}
 
 TEST(DecodeKey, ReportsBytesUsedForEachInput) {
   DecodeResult up = DecodeKey("\x1b[1;5Arest", true);
@@ -249,10 +287,22 @@ struct CutShort {
 };
 
 constexpr CutShort kCutShort[] = {
-    {"\x1b", "1B"},    {"\x1b[", ""},     {"\x1bO", ""},        {"\x1b[1", ""},
-    {"\x1b[1;5", ""},  {"\x1b[[", ""},    {"\x1b[24", ""},      {"\x1b[200", ""},
-    {"\xc3", ""},      {"\xe2\x94", ""},  {"\xf0\x9f\x98", ""}, {"\x1b\x1b", "00+01"},
-    {"\x1b\x1b[", ""}, {"\x1b\x1bO", ""}, {"\x1b\x1b[1;3", ""}, {"\x1b\x1b[[", ""},
+    {"\x1b", "1B"},
+    {"\x1b[", "00+1A"},  // Alt-[ and Alt-O
+    {"\x1bO", "00+18"},
+    {"\x1b[1", ""},
+    {"\x1b[1;5", ""},
+    {"\x1b[[", ""},
+    {"\x1b[24", ""},
+    {"\x1b[200", ""},
+    {"\xc3", ""},
+    {"\xe2\x94", ""},
+    {"\xf0\x9f\x98", ""},
+    {"\x1b\x1b", "1B 1B"},
+    {"\x1b\x1b[", "1B 00+1A"},
+    {"\x1b\x1bO", "1B 00+18"},
+    {"\x1b\x1b[1;3", ""},
+    {"\x1b\x1b[[", ""},
 };
 
 TEST(DecodeKey, CutShortInputWaitsThenGivesNoStrayKeys) {
@@ -267,7 +317,7 @@ TEST(DecodeKey, CutShortInputWaitsThenGivesNoStrayKeys) {
 // An Esc whose next key comes after the escape delay is the Esc key, and that key is itself:
 // Esc then Tab is no Shift-Tab, Esc then Up no Alt-Up.
 TEST(DecodeKey, EscAndALaterKeyStayTwoKeys) {
-  for (const std::string_view later : {"\t", "\x1b[A", "\r", "x", "\x1b"}) {
+  for (const std::string_view later : {"\t", "\x1b[A", "\r", "x", "\x1b", "\x01", "\x1b[Z"}) {
     std::string pending = "\x1b";
     std::string events;
     Drain(pending, false, events);

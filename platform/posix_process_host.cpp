@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,6 +127,10 @@ enum class RunEnd {
   kCut,      // this program is ending: the run was ended
 };
 
+// A descriptor that turns readable when process `pid` (a child not yet reaped) has ended, or
+// -1 where the kernel has none (before Linux 5.3).
+int OpenProcessDescriptor(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
 // Collects the output of child `pid` (the leader of its own process group) until it has
 // ended, and leaves it unreaped. The child's end, not the pipe's end, stops the collection:
 // a process it left running in the background may hold the pipe open for long after. A child
@@ -133,18 +138,28 @@ enum class RunEnd {
 // hangs up, which counts as SIGHUP) the group gets SIGTERM and, after the grace, SIGKILL.
 // The recorded signals and SIGCHLD are blocked by the caller; `wait_mask` lets them in, in
 // each wait and after each look at the child.
-RunEnd CollectOutput(pid_t pid, int fd, int tty, const sigset_t& wait_mask, OutputTail& tail) {
+//
+// The child may stop or end just after a look, before the wait: its SIGCHLD is then let in
+// after the look and spent before the wait, which would wait for good (the pipe gives no word
+// when another process holds it, or the stopped child). The count of SIGCHLDs, read before
+// the look, tells: when it moved, the loop looks again instead of waiting. The child's
+// process descriptor, when there is one, wakes the wait at its end in any case.
+RunEnd CollectOutput(pid_t pid, int fd, int tty, const sigset_t& wait_mask, OutputTail& tail,
+                     const PosixProcessHost::LookHook& look_hook) {
   using Clock = std::chrono::steady_clock;
   RunEnd run_end = RunEnd::kEnded;
   bool output_open = true;
   bool ending = false;  // SIGTERM sent, SIGKILL due at `deadline`
   bool killed = false;
   Clock::time_point deadline;
+  const int process_fd = OpenProcessDescriptor(pid);
   for (;;) {
+    const unsigned child_signals = ChildSignalCount();
     siginfo_t info{};
     const int waited =
         waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT);
     if (waited != 0 && errno == EINTR) continue;
+    if (look_hook) look_hook(pid);
     // Every signal that came before the state just seen is recorded before that state is
     // acted on, so an end signal sent before the program stopped or ended is never missed.
     LetPendingSignalsIn(wait_mask);
@@ -180,11 +195,13 @@ RunEnd CollectOutput(pid_t pid, int fd, int tty, const sigset_t& wait_mask, Outp
       timeout.tv_nsec = static_cast<long>(left % 1000000000);
       wait_for = &timeout;
     }
-    std::array<pollfd, 2> watch{};
+    if (ChildSignalCount() != child_signals) continue;  // it changed after the look
+    std::array<pollfd, 3> watch{};
     nfds_t count = 0;
     if (output_open) watch[count++] = {fd, POLLIN, 0};
     const nfds_t tty_index = count;
     if (tty >= 0) watch[count++] = {tty, 0, 0};  // only its hang-up is looked at
+    if (process_fd >= 0) watch[count++] = {process_fd, POLLIN, 0};
     if (ppoll(watch.data(), count, wait_for, &wait_mask) <= 0) continue;
     if (output_open && watch[0].revents != 0 && !ReadSome(fd, tail)) output_open = false;
     if (tty >= 0 && (watch[tty_index].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -192,6 +209,7 @@ RunEnd CollectOutput(pid_t pid, int fd, int tty, const sigset_t& wait_mask, Outp
       if (PendingEndSignal() == 0) raise(SIGHUP);  // let in and recorded at the next look
     }
   }
+  if (process_fd >= 0) close(process_fd);
   // What is left of its group goes with it; the leader is not reaped yet, so the group's
   // number cannot have been taken by another.
   if (ending || killed) kill(-pid, SIGKILL);
@@ -385,7 +403,7 @@ uint16_t PosixProcessHost::Spawn(const std::string& path, char* const* argv,
   RunEnd run_end = RunEnd::kEnded;
   {
     ChildRunSignals run_signals(pid);
-    run_end = CollectOutput(pid, read_fd, tty, wait_mask, tail);
+    run_end = CollectOutput(pid, read_fd, tty, wait_mask, tail, look_hook_);
     WaitFor(pid);
     DropPendingBreak();
   }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/process_host.h"
 
@@ -85,6 +86,11 @@ class PosixProcessHost : public ProcessHost {
   // Built afresh on every call; the view holds until the next call.
   std::string_view EnvironmentBlock() override;
 
+  // Called with the program's process id after each look at its state and before the wait
+  // that follows: a test makes the program end or stop at that very moment with it.
+  using LookHook = std::function<void(pid_t)>;
+  void SetLookHook(LookHook hook) { look_hook_ = std::move(hook); }
+
  private:
   uint16_t Spawn(const std::string& path, char* const* argv, const sigset_t& wait_mask);
 
@@ -97,6 +103,7 @@ class PosixProcessHost : public ProcessHost {
   Foreground foreground_;
   uint16_t block_paragraphs_ = kBlockParagraphs;
   std::string environment_;
+  LookHook look_hook_;
 };
 
 }  // namespace velt

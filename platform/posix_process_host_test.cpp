@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -25,6 +26,8 @@
 #include <vector>
 
 #include "platform/signal_rules.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/special_files.h"
 
 namespace velt {
 namespace {
@@ -282,6 +285,81 @@ TEST_F(PosixProcessHostTest, AProgramThatStopsItselfIsEndedAndFails) {
     ASSERT_GT(child, 0) << row.name;
     EXPECT_EQ(ProcessState(child), 0) << row.name;  // reaped
     if (fs::exists(folder_ / "sleeper")) {
+      EXPECT_TRUE(Ended(ReadPid(folder_ / "sleeper"))) << row.name;
+    }
+  }
+}
+
+// Blocks until the writer of FIFO `path` has written and closed it.
+void WaitForWriter(const fs::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  char byte = 0;
+  for (;;) {
+    const ssize_t got = read(fd, &byte, 1);
+    if (got == 0 || (got < 0 && errno != EINTR)) break;
+  }
+  close(fd);
+}
+
+// The program ends (or stops) at the very moment between the host's look at it and the wait
+// that follows: its SIGCHLD comes while the look's result says it runs, and the output pipe,
+// held by a process it left in the background (or by the stopped program), gives no word.
+// The run sees the end all the same. A run that missed it would wait for good: the child that
+// runs the host is then ended by an alarm, and the case fails.
+TEST_F(PosixProcessHostTest, AnEndOrAStopRightAfterTheLookIsSeen) {
+  constexpr unsigned kHangBoundSeconds = 10;  // a safety net only: a run takes milliseconds
+  const struct {
+    const char* name;
+    int signal;  // sent by the look hook, which then waits for its effect
+    int state;   // that effect, for waitid
+    uint16_t code;
+    bool group_ended;  // the background process is ended with the program
+  } kCases[] = {
+      {"ends", SIGKILL, WEXITED, 0, false},
+      {"stops", SIGSTOP, WSTOPPED, PosixProcessHost::kRunCut, true},
+  };
+  fs::current_path(folder_);
+  const fs::path script =
+      Write("late", "#!/bin/sh\nsleep 300 & echo $! >sleeper\necho >ready\nexec sleep 300\n");
+  for (const auto& row : kCases) {
+    fs::remove(folder_ / "sleeper");
+    fs::remove(folder_ / "ready");
+    ASSERT_TRUE(testing::MakeFifo((folder_ / "ready").string())) << row.name;
+    testing::ForkedChild child;
+    ASSERT_TRUE(child.Start([&](const testing::ChildPipes& pipes) {
+      alarm(kHangBoundSeconds);
+      // The program must not hold the report open past this child's end.
+      fcntl(pipes.report, F_SETFD, FD_CLOEXEC);
+      fcntl(pipes.word, F_SETFD, FD_CLOEXEC);
+      std::string output;
+      PosixProcessHost host([&output](std::string_view text) { output += text; }, nullptr, nullptr);
+      bool done = false;
+      host.SetLookHook([&](pid_t pid) {
+        if (done) return;
+        done = true;
+        pipes.Say(std::to_string(pid) + "\n");
+        WaitForWriter(folder_ / "ready");  // the program is past its background start
+        kill(pid, row.signal);
+        siginfo_t info{};
+        while (waitid(P_PID, static_cast<id_t>(pid), &info, row.state | WNOWAIT) != 0 &&
+               errno == EINTR) {
+        }
+      });
+      const uint16_t code = host.LoadAndExecute(script.string(), "");
+      pipes.Say(std::to_string(code) + "\n" + output);
+      return 0;
+    })) << row.name;
+    const pid_t program = static_cast<pid_t>(std::stol("0" + child.ReadLine()));
+    const std::string said = child.ReadRest();
+    const int status = child.Wait();
+    if (program > 0) kill(-program, SIGKILL);  // what is left of its group, in any case
+    EXPECT_FALSE(testing::EndedBySignal(status, SIGALRM))
+        << row.name << ": the run never saw its program " << row.name;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << row.name;
+    EXPECT_GT(program, 0) << row.name;
+    EXPECT_EQ(said, std::to_string(row.code) + "\n") << row.name;  // no output
+    if (row.group_ended) {
       EXPECT_TRUE(Ended(ReadPid(folder_ / "sleeper"))) << row.name;
     }
   }

@@ -9,10 +9,11 @@
 namespace velt {
 namespace {
 
-volatile sig_atomic_t g_break = 0;        // SIGINT
-volatile sig_atomic_t g_resize = 0;       // SIGWINCH
-volatile sig_atomic_t g_end = 0;          // the last end signal's number
-volatile sig_atomic_t g_break_group = 0;  // while an outside program runs: its process group
+volatile sig_atomic_t g_break = 0;          // SIGINT
+volatile sig_atomic_t g_resize = 0;         // SIGWINCH
+volatile sig_atomic_t g_end = 0;            // the last end signal's number
+volatile sig_atomic_t g_break_group = 0;    // while an outside program runs: its process group
+volatile sig_atomic_t g_child_signals = 0;  // SIGCHLDs handled, wrapping
 
 void OnRecordedSignal(int number) {
   if (number == SIGINT) {
@@ -31,8 +32,11 @@ void OnRecordedSignal(int number) {
   }
 }
 
-// Only there to wake a wait that lets SIGCHLD in.
-void OnChildSignal(int) {}
+// Wakes a wait that lets SIGCHLD in, and counts, for a wait that let it in elsewhere.
+void OnChildSignal(int) {
+  g_child_signals =
+      static_cast<sig_atomic_t>((static_cast<unsigned>(g_child_signals) + 1u) & 0x7FFFFFFFu);
+}
 
 }  // namespace
 
@@ -160,6 +164,8 @@ int TakeEndSignal() {
 int PendingEndSignal() { return g_end; }
 
 bool AnySignalRecorded() { return g_break != 0 || g_resize != 0 || g_end != 0; }
+
+unsigned ChildSignalCount() { return static_cast<unsigned>(g_child_signals); }
 
 ChildRunSignals::ChildRunSignals(pid_t group) {
   g_break_group = static_cast<sig_atomic_t>(group);

@@ -57,11 +57,18 @@ int TakeEndSignal();     // the number of the last end signal, 0 when none came
 int PendingEndSignal();  // the same, left recorded
 bool AnySignalRecorded();
 
+// How many SIGCHLDs have been handled while a ChildRunSignals was in place, counted from the
+// start and wrapping. A wait reads it before it looks at the child, and waits only when it
+// is unchanged once the pending signals are let in: a change means the child stopped or
+// ended after the look.
+unsigned ChildSignalCount();
+
 // For the length of an outside program's run. A break this program receives (typed while the
 // program is not the terminal's foreground, or sent with kill) is sent on to process group
 // `group` instead of being recorded: the break belongs to the program that runs. SIGCHLD is
-// caught, so a wait that lets it in wakes when the program stops or ends. Both are put back
-// when the object goes. Block RecordedSignals() and SIGCHLD before making one.
+// caught and counted (ChildSignalCount), so a wait that lets it in wakes when the program
+// stops or ends, and one let in at another moment is not lost. Both are put back when the
+// object goes. Block RecordedSignals() and SIGCHLD before making one.
 class ChildRunSignals {
  public:
   explicit ChildRunSignals(pid_t group);

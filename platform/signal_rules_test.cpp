@@ -351,6 +351,25 @@ TEST(ChildRunSignals, PutsTheChildSignalsActionOfBeforeBack) {
   }
 }
 
+// Each SIGCHLD handled during a run moves the count by one, so a wait can tell that one came;
+// outside a run the count stays where it is.
+TEST(ChildRunSignals, CountsEachChildSignalOfTheRun) {
+  const ActionsKept test_process_actions;
+  SetAction(SIGCHLD, kDefault);
+  unsigned count = ChildSignalCount();
+  {
+    ChildRunSignals run(getpid());
+    EXPECT_EQ(ChildSignalCount(), count);
+    for (int i = 1; i <= 2; ++i) {
+      raise(SIGCHLD);
+      EXPECT_EQ(ChildSignalCount(), count + 1) << i;
+      count = ChildSignalCount();
+    }
+  }
+  raise(SIGCHLD);  // ignored by default
+  EXPECT_EQ(ChildSignalCount(), count);
+}
+
 TEST(RecordedSignals, HoldsTheBreakTheResizeAndTheEndsOnly) {
   const sigset_t set = RecordedSignals();
   for (int number = 1; number <= SIGRTMAX; ++number) {

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "platform/ascii_glyphs.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/key_stream.h"
 #include "platform/signal_rules.h"
 
 namespace velt {
@@ -80,7 +80,6 @@ void OnFatalSignal(int number) {
   raise(number);
 }
 
-constexpr int kDefaultEscapeDelayMs = 25;
 // While the program writes, the terminal is read for a break at most this often: every write
 // asks, and a poll for each of a screen's many writes would cost more than drawing it.
 constexpr auto kBreakCheckInterval = std::chrono::milliseconds(1);
@@ -104,21 +103,6 @@ bool ChooseUtf8Locale() {
     if (std::setlocale(LC_CTYPE, name) != nullptr && CodesetIsUtf8()) return true;
   }
   return false;
-}
-
-// The escape delay in milliseconds: ESCDELAY when the user set it, else 25.
-int EscapeDelayMs(bool* user_set) {
-  const char* text = std::getenv("ESCDELAY");
-  *user_set = false;
-  if (text != nullptr && *text != '\0') {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (*end == '\0' && value >= 0 && value <= 10000) {
-      *user_set = true;
-      return static_cast<int>(value);
-    }
-  }
-  return kDefaultEscapeDelayMs;
 }
 
 // A terminfo string capability, empty when the terminal has none.
@@ -217,14 +201,11 @@ struct TerminalDisplay::State {
   std::string clear_below;    // ed
   bool wraps_at_edge = true;  // am without xenl: the bottom-right cell would scroll
 
-  // Input: bytes not yet decoded, and decoded keys not yet read.
-  int escape_delay_ms = kDefaultEscapeDelayMs;
-  std::string pending;
+  // Input: the bytes read and the keys decoded from them, and the break of a signal.
   KeySequences terminal_keys;  // the key strings of this terminal's terminfo entry
-  std::chrono::steady_clock::time_point last_byte;
+  KeyStream input{EscapeDelayFrom(nullptr), &terminal_keys};
   std::chrono::steady_clock::time_point last_input_check;  // the latest read of the terminal
   bool input_checked = false;
-  std::deque<KeyEvent> keys;
   bool break_pending = false;
 
   // Output: the model last shown, and the cells the terminal holds (-1: not known).
@@ -247,9 +228,10 @@ struct TerminalDisplay::State {
   bool OutputAlive() const;
   void WriteBack();
   std::string Glyph(uint8_t code) const;
-  void DecodePending(bool final);
   bool ReadAvailable(bool* failed);
   void PumpInput();
+  bool BreakTaken();
+  bool WaitForInput(bool* failed);
 };
 
 void TerminalDisplay::State::CheckEnd() {
@@ -393,21 +375,6 @@ void TerminalDisplay::State::WriteBack() {
   std::fflush(tty);
 }
 
-void TerminalDisplay::State::DecodePending(bool final) {
-  size_t start = 0;
-  while (start < pending.size()) {
-    DecodeResult result =
-        DecodeKey(std::string_view(pending).substr(start), !final, &terminal_keys);
-    if (result.status == DecodeStatus::kNeedMore) break;
-    if (result.status == DecodeStatus::kFound) {
-      if (result.input == DecodedInput::kKey) keys.push_back(result.key);
-      if (result.input == DecodedInput::kBreak) break_pending = true;
-    }
-    start += result.used;
-  }
-  pending.erase(0, start);
-}
-
 // Reads what the terminal has sent, without waiting. `failed` is set when the terminal is
 // gone (end of file, or an error other than an interruption).
 bool TerminalDisplay::State::ReadAvailable(bool* failed) {
@@ -416,9 +383,7 @@ bool TerminalDisplay::State::ReadAvailable(bool* failed) {
   last_input_check = std::chrono::steady_clock::now();
   input_checked = true;
   if (count > 0) {
-    pending.append(buffer, static_cast<size_t>(count));
-    last_byte = std::chrono::steady_clock::now();
-    DecodePending(false);
+    input.Add(std::string_view(buffer, static_cast<size_t>(count)), last_input_check);
     return true;
   }
   if (count == 0 || (errno != EINTR && errno != EAGAIN)) *failed = true;
@@ -432,10 +397,59 @@ void TerminalDisplay::State::PumpInput() {
     bool failed = false;
     if (!ReadAvailable(&failed)) break;
   }
-  if (!pending.empty() &&
-      std::chrono::steady_clock::now() - last_byte >= std::chrono::milliseconds(escape_delay_ms)) {
-    DecodePending(true);
+  input.Settle(std::chrono::steady_clock::now());
+}
+
+// The break of a signal or of a key, taken.
+bool TerminalDisplay::State::BreakTaken() {
+  const bool from_key = input.TakeBreak();
+  const bool taken = break_pending || from_key;
+  break_pending = false;
+  return taken;
+}
+
+// Waits for the terminal's next bytes, or for a signal, or for the end of the escape delay
+// when bytes are held (and then decides them), and reads what came. False when nothing was
+// read; `failed` is set when the terminal is gone.
+bool TerminalDisplay::State::WaitForInput(bool* failed) {
+  const sigset_t handled = RecordedSignals();
+  timespec timeout{};
+  timespec* wait_for = nullptr;  // nothing held: wait as long as it takes
+  if (const auto left = input.TimeLeft(std::chrono::steady_clock::now())) {
+    if (*left <= std::chrono::steady_clock::duration::zero()) {
+      input.Settle(std::chrono::steady_clock::now());
+      return false;
+    }
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(*left).count();
+    timeout.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+    timeout.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+    wait_for = &timeout;
   }
+  // Signals stay blocked from the flag test to the wait, and ppoll lets them in only while
+  // it waits, so none can slip in between and leave the wait asleep.
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &handled, &before);
+  if (AnySignalRecorded()) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return false;
+  }
+  pollfd poll_fd{fd, POLLIN, 0};
+  const int ready = ppoll(&poll_fd, 1, wait_for, &before);
+  const int wait_error = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (ready < 0) {
+    if (wait_error != EINTR) *failed = true;
+    return false;
+  }
+  if (ready == 0) {  // the escape delay is over
+    input.Settle(std::chrono::steady_clock::now());
+    return false;
+  }
+  if ((poll_fd.revents & POLLIN) == 0) {  // hung up
+    *failed = true;
+    return false;
+  }
+  return ReadAvailable(failed);
 }
 
 void TerminalDisplay::State::InstallFatalHandlers() {
@@ -493,8 +507,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
   // The handlers of before curses (which puts its own in when it finds the defaults): Close
   // puts these back.
   state->signals.SaveActions();
-  bool delay_set_by_user = false;
-  state->escape_delay_ms = EscapeDelayMs(&delay_set_by_user);
+  const std::chrono::milliseconds escape_delay = EscapeDelayFrom(std::getenv("ESCDELAY"));
+  state->input = KeyStream(escape_delay, &state->terminal_keys);
   // The terminal's description is read once, by curses, which sends nothing yet: what it
   // sets the terminal up with waits in its buffer until the first key mode or picture.
   state->screen = newterm(term, state->tty, state->tty);
@@ -508,7 +522,7 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
     state->DiscardScreen();
     return fail("the terminal type \"" + std::string(term) + "\" cannot place the cursor");
   }
-  if (!delay_set_by_user) set_escdelay(kDefaultEscapeDelayMs);
+  set_escdelay(static_cast<int>(escape_delay.count()));
   raw();
   noecho();
   nonl();
@@ -561,53 +575,16 @@ bool TerminalDisplay::Show(const TextScreen& screen) {
 
 KeyRead TerminalDisplay::ReadKey(KeyEvent* key) {
   State& s = *state_;
-  const sigset_t handled = RecordedSignals();
   for (;;) {
     if (s.closed) return KeyRead::kFailed;
     s.CheckSignals();
-    if (s.break_pending) {
-      s.break_pending = false;
-      return KeyRead::kBreak;
-    }
-    if (!s.keys.empty()) {
-      *key = s.keys.front();
-      s.keys.pop_front();
+    if (s.BreakTaken()) return KeyRead::kBreak;
+    if (s.input.HasKey()) {
+      *key = s.input.TakeKey();
       return KeyRead::kKey;
     }
-    timespec timeout{};
-    timespec* wait_for = nullptr;  // no partial input: wait as long as it takes
-    if (!s.pending.empty()) {
-      const auto waited = std::chrono::steady_clock::now() - s.last_byte;
-      const auto left = std::chrono::milliseconds(s.escape_delay_ms) -
-                        std::chrono::duration_cast<std::chrono::milliseconds>(waited);
-      if (left.count() <= 0) {
-        s.DecodePending(true);
-        continue;
-      }
-      timeout.tv_sec = static_cast<time_t>(left.count() / 1000);
-      timeout.tv_nsec = static_cast<long>(left.count() % 1000) * 1000000L;
-      wait_for = &timeout;
-    }
-    // Signals stay blocked from the flag test to the wait, and ppoll lets them in only while
-    // it waits, so none can slip in between and leave the wait asleep.
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &handled, &before);
-    if (AnySignalRecorded()) {
-      sigprocmask(SIG_SETMASK, &before, nullptr);
-      continue;
-    }
-    pollfd poll_fd{s.fd, POLLIN, 0};
-    const int ready = ppoll(&poll_fd, 1, wait_for, &before);
-    const int wait_error = errno;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (ready < 0) {
-      if (wait_error == EINTR) continue;
-      return KeyRead::kFailed;
-    }
-    if (ready == 0) continue;                                      // the escape delay is over
-    if ((poll_fd.revents & POLLIN) == 0) return KeyRead::kFailed;  // hung up
     bool failed = false;
-    s.ReadAvailable(&failed);
+    s.WaitForInput(&failed);
     if (failed) return KeyRead::kFailed;
   }
 }
@@ -617,15 +594,23 @@ bool TerminalDisplay::KeyWaiting() {
   if (s.closed) return false;
   s.CheckSignals();
   s.PumpInput();
-  return !s.keys.empty();
+  // Bytes held for the escape delay are a key that has come (a lone Esc, an Esc before a key
+  // of its own): they are waited on until they are decided, so a pause that discards what
+  // is waiting discards them too.
+  while (!s.input.HasKey() && s.input.Holding() && !s.break_pending) {
+    bool failed = false;
+    s.WaitForInput(&failed);
+    if (failed || s.closed) return false;
+    s.CheckSignals();
+  }
+  return s.input.HasKey();
 }
 
 void TerminalDisplay::FlushKeys() {
   State& s = *state_;
   if (s.closed) return;
   tcflush(s.fd, TCIFLUSH);
-  s.pending.clear();
-  s.keys.clear();
+  s.input.Clear();
 }
 
 void TerminalDisplay::Beep() {
@@ -637,14 +622,12 @@ bool TerminalDisplay::TakeBreak() {
   if (s.closed) return false;
   s.CheckSignals();
   const auto now = std::chrono::steady_clock::now();
-  if (!s.input_checked || !s.pending.empty() || now - s.last_input_check >= kBreakCheckInterval) {
+  if (!s.input_checked || s.input.Holding() || now - s.last_input_check >= kBreakCheckInterval) {
     s.last_input_check = now;
     s.input_checked = true;
     s.PumpInput();
   }
-  const bool pressed = s.break_pending;
-  s.break_pending = false;
-  return pressed;
+  return s.BreakTaken();
 }
 
 void TerminalDisplay::HandOver() {

@@ -25,7 +25,7 @@ void Check(bool condition) {
 }
 
 // The scan codes of the extended keys that terminals send, and of the Alt combinations (with
-// a character, Esc, Backspace, Enter, an arrow or editing key, or a function key).
+// a character, a Ctrl key, Backspace, an arrow or editing key, a function key or Shift-Tab).
 bool KnownScan(uint8_t scan) {
   namespace s = velt::scan;
   if (scan >= s::kF1 && scan <= s::kF10) return true;
@@ -33,7 +33,7 @@ bool KnownScan(uint8_t scan) {
       (scan >= 0x97 && scan <= 0xA3 && scan != 0x9A && scan != 0x9C && scan != 0x9E)) {
     return true;
   }
-  for (uint8_t known : {s::kAltEscape, s::kAltBackspace, s::kShiftTab, s::kAltEnter}) {
+  for (uint8_t known : {s::kCtrl2, s::kAltBackspace, s::kShiftTab, s::kAltTab}) {
     if (scan == known) return true;
   }
   if ((scan >= 0x10 && scan <= 0x1B) || (scan >= 0x1E && scan <= 0x29) ||

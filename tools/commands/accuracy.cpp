@@ -1,8 +1,11 @@
 // The accuracy command: one pass over the records in key order through the forecast scorer,
-// which holds at most nine weeks of one ticker's records; the tallies hold counts and the
-// median counters, so memory does not grow with the file.
+// which holds at most nine weeks of one ticker's records, for the whole file's tally; then
+// each ticker named is scored again from its own records alone, found by look-ups, so that
+// one ticker's tally is held at a time however many are named. With --csv, a first pass
+// checks the rows and a second writes them.
+#include <algorithm>
 #include <charconv>
-#include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -125,47 +128,124 @@ void WriteCsvRow(std::ostream& out, const ForecastOutcome& o) {
   out << CsvRecord(fields);
 }
 
+// The tickers named, each once: in the order named, and sorted for finding one, with the
+// number of records the file holds of each. Memory grows with the tickers named only.
+class NamedTickers {
+ public:
+  void Add(std::string ticker) { in_order_.push_back(std::move(ticker)); }
+  // Drops the repeats (the first naming stands) and sorts the index; call once, after Add.
+  void Settle() {
+    std::vector<std::string> kept;
+    std::vector<size_t> order(in_order_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return in_order_[a] < in_order_[b]; });
+    std::vector<bool> repeat(in_order_.size(), false);
+    for (size_t i = 1; i < order.size(); ++i) {
+      if (in_order_[order[i]] == in_order_[order[i - 1]]) repeat[order[i]] = true;
+    }
+    for (size_t i = 0; i < in_order_.size(); ++i) {
+      if (!repeat[i]) kept.push_back(std::move(in_order_[i]));
+    }
+    in_order_ = std::move(kept);
+    sorted_.resize(in_order_.size());
+    for (size_t i = 0; i < sorted_.size(); ++i) sorted_[i] = i;
+    std::sort(sorted_.begin(), sorted_.end(),
+              [&](size_t a, size_t b) { return in_order_[a] < in_order_[b]; });
+    records_.assign(in_order_.size(), 0);
+  }
+  bool Empty() const { return in_order_.empty(); }
+  size_t Size() const { return in_order_.size(); }
+  const std::string& Ticker(size_t i) const { return in_order_[i]; }
+  int64_t& Records(size_t i) { return records_[i]; }
+  // The place of `ticker` in the order named, or nothing when it is not named.
+  std::optional<size_t> Find(std::string_view ticker) const {
+    const auto found =
+        std::lower_bound(sorted_.begin(), sorted_.end(), ticker,
+                         [&](size_t i, std::string_view wanted) { return in_order_[i] < wanted; });
+    if (found == sorted_.end() || in_order_[*found] != ticker) return std::nullopt;
+    return *found;
+  }
+
+ private:
+  std::vector<std::string> in_order_;
+  std::vector<size_t> sorted_;  // places in in_order_, by ticker
+  std::vector<int64_t> records_;
+};
+
+// Feeds `scorer` every whole record of `ticker` (6 bytes) in key order, by look-ups from the
+// lowest key of the ticker: one ticker's records at a time, however many are named.
+RecordFileResult ScoreTicker(RecordFile& file, std::string_view ticker, ForecastScorer& scorer) {
+  TickerKey key{};  // the ticker and six zero bytes: at or below its lowest key
+  std::copy(ticker.begin(), ticker.end(), key.begin());
+  const TickerKey lowest = key;
+  ForecastRecord record{};
+  TickerKey found{};
+  const auto bytes = [](auto& array) { return reinterpret_cast<uint8_t*>(array.data()); };
+  RecordFileResult result = file.FindAtOrBelow(bytes(key), bytes(record), bytes(found));
+  if (result == RecordFileResult::kOk && found == lowest &&
+      std::equal(found.begin(), found.end(), record.begin())) {
+    scorer.Add(record);
+  } else if (result != RecordFileResult::kOk && result != RecordFileResult::kNoRecord &&
+             result != RecordFileResult::kBadRecord) {
+    return result;
+  }
+  for (;;) {
+    result = file.FindNextWhole(bytes(key), bytes(record), bytes(key));
+    if (result == RecordFileResult::kNoRecord) return RecordFileResult::kOk;
+    if (result != RecordFileResult::kOk) return result;
+    if (!std::equal(ticker.begin(), ticker.end(), key.begin())) return RecordFileResult::kOk;
+    scorer.Add(record);
+  }
+}
+
+// Whether the outcome's text may be written as CSV (IsCsvText: the one rule of every CSV).
+bool IsCsvOutcome(const ForecastOutcome& o) {
+  return IsCsvText(std::string_view(o.ticker.data(), o.ticker.size())) &&
+         IsCsvText(std::string_view(o.date.data(), o.date.size())) &&
+         IsCsvText(std::string_view(o.realised_date.data(), o.realised_date.size()));
+}
+
 int RunAccuracy(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   constexpr char kName[] = "accuracy";
   const bool csv = call.Has("csv");
   const std::string& path = call.Operand(0);
-  // Each ticker named, as the viewer prepares a typed one, with its tally and its count of
-  // records; in the order named, each once.
-  std::vector<std::string> named;
-  std::map<std::string, std::pair<ScoreTally, int64_t>, std::less<>> by_ticker;
+  // Each ticker named, as the viewer prepares a typed one; in the order named, each once.
+  NamedTickers named;
   for (size_t i = 1; i < call.Operands().size(); ++i) {
-    const std::string ticker = PreparedTicker(ShortString(call.Operand(i))).Str();
-    if (by_ticker.emplace(ticker, std::pair<ScoreTally, int64_t>{}).second) {
-      named.push_back(ticker);
-    }
+    named.Add(PreparedTicker(ShortString(call.Operand(i))).Str());
   }
+  named.Settle();
 
   RecordFile file;
   if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
+  const auto wanted = [&](const ForecastOutcome& outcome) {
+    return named.Empty() ||
+           named.Find(std::string_view(outcome.ticker.data(), outcome.ticker.size()));
+  };
 
+  // The first pass: the counts, the whole file's tally and, for CSV, the rows that cannot be
+  // written (each ticker named once), so that no CSV is begun that would be refused.
   ScoreTally total;
-  int64_t records = 0, tickers = 0, damaged = 0, undated = 0;
-  std::string previous_ticker;
-  if (csv) {
-    out << "ticker,date,horizon,last,percent,change,target,realised_date,realised_last,"
-           "realised_change,direction_right,target_reached\r\n";
-  }
+  int64_t records = 0, tickers = 0, damaged = 0, undated = 0, refused = 0;
+  std::string previous_ticker, refused_ticker;
   ForecastScorer scorer([&](const ForecastOutcome& outcome) {
-    const std::string_view ticker(outcome.ticker.data(), outcome.ticker.size());
-    const auto wanted = by_ticker.find(ticker);
-    if (csv) {
-      if (outcome.judged && (named.empty() || wanted != by_ticker.end())) {
-        WriteCsvRow(out, outcome);
-      }
+    if (!csv) {
+      total.Add(outcome);
       return;
     }
-    total.Add(outcome);
-    if (wanted != by_ticker.end()) wanted->second.first.Add(outcome);
+    if (!outcome.judged || !wanted(outcome) || IsCsvOutcome(outcome)) return;
+    ++refused;
+    const std::string_view ticker(outcome.ticker.data(), outcome.ticker.size());
+    if (ticker == refused_ticker) return;
+    refused_ticker = ticker;
+    call.Error() << path << ": ticker \"" << ticker
+                 << "\": holds a character other than printable ASCII";
   });
   std::string error;
-  const RecordFileResult result = file.ForEach(
+  RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         ForecastRecord record{};
         if (!ReadableRecord(stored, &record)) {
@@ -178,8 +258,7 @@ int RunAccuracy(const CommandCall& call) {
           ++tickers;
           previous_ticker = ticker;
         }
-        const auto wanted = by_ticker.find(ticker);
-        if (wanted != by_ticker.end()) ++wanted->second.second;
+        if (const auto place = named.Find(ticker)) ++named.Records(*place);
         if (!DayOfDate(ForecastDateText(stored.record))) ++undated;
         scorer.Add(record);
         return true;
@@ -187,16 +266,41 @@ int RunAccuracy(const CommandCall& call) {
       &error);
   scorer.Finish();
   if (result != RecordFileResult::kOk) {
-    out.flush();
     ReportFileError(err, kName, path, result, error);
     return kExitFailure;
   }
+  if (refused > 0) {
+    call.Error() << path << ": " << Counted(refused, "row")
+                 << " cannot be written as CSV; no CSV written";
+    return kExitFailure;
+  }
+
+  if (csv) {  // the second pass writes the rows as they come
+    out << "ticker,date,horizon,last,percent,change,target,realised_date,realised_last,"
+           "realised_change,direction_right,target_reached\r\n";
+    ForecastScorer writer([&](const ForecastOutcome& outcome) {
+      if (outcome.judged && wanted(outcome)) WriteCsvRow(out, outcome);
+    });
+    result = file.ForEach(
+        [&](const StoredRecord& stored) {
+          ForecastRecord record{};
+          if (ReadableRecord(stored, &record)) writer.Add(record);
+          return out.good();
+        },
+        &error);
+    writer.Finish();
+    if (result != RecordFileResult::kOk) {
+      out.flush();
+      ReportFileError(err, kName, path, result, error);
+      return kExitFailure;
+    }
+  }
 
   bool all_found = true;
-  for (const std::string& ticker : named) {
-    if (by_ticker[ticker].second > 0) continue;
+  for (size_t i = 0; i < named.Size(); ++i) {
+    if (named.Records(i) > 0) continue;
     all_found = false;
-    call.Error() << path << ": " << TrimRight(ShortString(ticker)).View() << " not found";
+    call.Error() << path << ": " << TrimRight(ShortString(named.Ticker(i))).View() << " not found";
   }
   if (!csv) {
     MessageLine(out) << path << ": " << Counted(records, "record") << ", "
@@ -207,12 +311,21 @@ int RunAccuracy(const CommandCall& call) {
     }
     out << '\n';
     WriteTable(out, "All tickers", total);
-    for (const std::string& ticker : named) {
-      const auto& [tally, count] = by_ticker[ticker];
+    for (size_t i = 0; i < named.Size() && out.good(); ++i) {
+      const int64_t count = named.Records(i);
       if (count == 0) continue;
+      ScoreTally tally;
+      ForecastScorer of_ticker([&](const ForecastOutcome& outcome) { tally.Add(outcome); });
+      result = ScoreTicker(file, named.Ticker(i), of_ticker);
+      of_ticker.Finish();
+      if (result != RecordFileResult::kOk) {
+        out.flush();
+        ReportFileError(err, kName, path, result, "a look-up of " + named.Ticker(i) + " failed");
+        return kExitFailure;
+      }
       out << '\n';
       WriteTable(out,
-                 PrintableText(TrimRight(ShortString(ticker)).View()) + " (" +
+                 PrintableText(TrimRight(ShortString(named.Ticker(i))).View()) + " (" +
                      std::to_string(count) + (count == 1 ? " record)" : " records)"),
                  tally);
     }

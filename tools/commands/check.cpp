@@ -60,8 +60,10 @@ void AddContentFindings(std::string_view record, std::vector<Finding>* findings)
   if (std::string problem = TickerBlankProblem(record.substr(0, kTickerLength)); !problem.empty()) {
     findings->push_back({false, FieldLead(record, "ticker") + "error: the ticker " + problem});
   }
+  // A date that converts yet is no calendar date ("931345", " 30326"); one that does not
+  // convert is named among the fields.
   const std::string_view date = ForecastDateText(record);
-  if (date.find_first_not_of("0123456789") == std::string_view::npos) {
+  if (int32_t number = 0; ParseLong(ShortString(date), &number)) {
     if (std::string why = CalendarDateProblem(date); !why.empty()) {
       findings->push_back({false, FieldLead(record, "date") + "error: " + std::string(date) +
                                       " is not a calendar date (YYMMDD: " + why + ")"});

@@ -82,6 +82,11 @@ TEST_F(CheckTest, NamesWhatAPublisherGetsWrongByTickerDateAndField) {
        kExitFailure,
        {"ticker \"ABC\", date 930026, field date: error: 930026 is not a calendar date (YYMMDD: "
         "month 0)"}},
+      {"a date of five digits after a blank, which converts",
+       with(6, " 30326"),
+       kExitFailure,
+       {"ticker \"ABC\", date  30326, field date: error:  30326 is not a calendar date (YYMMDD: "
+        "not six digits (YYMMDD))"}},
       {"a leading blank",
        with(0, " ABC  "),
        kExitFailure,

@@ -1,5 +1,6 @@
 // The stats command: one pass over the records in key order. A ticker's records stand
 // together, oldest date first, so its last record is the one the viewer shows.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -12,6 +13,7 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/calendar.h"
 #include "tools/compute/issue_date.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
@@ -29,7 +31,8 @@ constexpr char kStatsHelp[] =
     "date as newer), the issue's newest date and how many tickers have a record of it (the\n"
     "tickers whose newest record is older are listed by their newest date), and each numeric\n"
     "field that does not convert with the number of records where it does not. Damaged\n"
-    "records (not 96 bytes, or stored under another key) are counted and left out.\n"
+    "records (not 96 bytes, stored under another key, or dated by no calendar day, such as\n"
+    "931345: check names each) are counted and left out.\n"
     "\n"
     "Exit status: 0 summarised, 1 the file could not be read, 2 usage error.\n";
 
@@ -43,12 +46,16 @@ int RunStats(const CommandCall& call) {
 
   int records = 0;
   int damaged = 0;
-  std::map<std::string, int> dates;  // every forecast date, with its count
-  // Tickers by their newest date, newest first: how many, and the first few in key order. A
-  // ticker is added when its last record has been read, so no list of tickers is held.
+  // Every forecast date that occurs, by its day number: the dates of sound records are
+  // calendar dates, so this is bounded by the calendar, not by the file.
+  std::vector<bool> date_seen(static_cast<size_t>(kLastCalendarDay) + 1, false);
+  int64_t distinct_dates = 0;
+  // Tickers by their newest date, newest first: how many, and the first few in key order (as
+  // one text, each ticker after a blank). A ticker is added when its last record has been
+  // read, so no list of tickers is held.
   struct TickersOfDate {
     int64_t count = 0;
-    std::vector<std::string> listed;
+    std::string listed;
   };
   std::map<std::string, TickersOfDate, std::greater<>> by_newest;
   int64_t tickers = 0;
@@ -57,8 +64,9 @@ int RunStats(const CommandCall& call) {
   auto end_ticker = [&] {
     if (tickers == 0) return;
     TickersOfDate& of_date = by_newest[ticker_newest];
-    if (of_date.listed.size() < kListedTickers) {
-      of_date.listed.push_back(TrimRight(ShortString(ticker)).Str());
+    if (of_date.count < static_cast<int64_t>(kListedTickers)) {
+      of_date.listed += ' ';
+      of_date.listed += TrimRight(ShortString(ticker)).View();
     }
     ++of_date.count;
   };
@@ -66,14 +74,18 @@ int RunStats(const CommandCall& call) {
   IssueNewestDate issue_date;  // the rule that top ranks by as well
   const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
     issue_date.Add(stored);
-    if (!IsWholeRecord(stored)) {
+    if (!IsSoundRecord(stored)) {
       ++damaged;
       return true;
     }
     ++records;
     const std::string_view record_ticker = stored.record.substr(0, kTickerLength);
     const std::string_view date = ForecastDateText(stored.record);
-    ++dates[std::string(date)];
+    const size_t day = static_cast<size_t>(*DayOfDate(date));
+    if (!date_seen[day]) {
+      date_seen[day] = true;
+      ++distinct_dates;
+    }
     if (tickers == 0 || record_ticker != ticker) {
       end_ticker();
       ticker = record_ticker;
@@ -98,23 +110,21 @@ int RunStats(const CommandCall& call) {
   line() << "  records: " << records;
   if (damaged > 0) line() << "  damaged records (left out): " << damaged;
   line() << "  tickers: " << tickers;
-  if (dates.empty()) {
+  if (distinct_dates == 0) {
     line() << "  forecast dates: none";
   } else {
     const std::string& newest_date = issue_date.Date();
-    line() << "  forecast dates: " << dates.begin()->first << " to " << newest_date << " ("
-           << Counted(static_cast<int64_t>(dates.size()), "date") << ")";
+    const auto first_day = std::find(date_seen.begin(), date_seen.end(), true) - date_seen.begin();
+    line() << "  forecast dates: " << DateOfDay(static_cast<int32_t>(first_day)) << " to "
+           << newest_date << " (" << Counted(distinct_dates, "date") << ")";
     const int64_t current = by_newest[newest_date].count;
     line() << "  tickers with a record of the newest date " << newest_date << ": " << current
            << " of " << tickers;
     for (const auto& [date, of_date] : by_newest) {
       if (date == newest_date) continue;
       MessageLine listed(out);
-      listed << "  tickers whose newest date is " << date << ": " << of_date.count << " (";
-      for (size_t i = 0; i < of_date.listed.size(); ++i) {
-        if (i > 0) listed << ' ';
-        listed << of_date.listed[i];
-      }
+      listed << "  tickers whose newest date is " << date << ": " << of_date.count << " ("
+             << std::string_view(of_date.listed).substr(1);
       if (of_date.count > static_cast<int64_t>(kListedTickers)) {
         listed << " and " << of_date.count - static_cast<int64_t>(kListedTickers) << " more";
       }

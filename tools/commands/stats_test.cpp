@@ -70,6 +70,24 @@ TEST_F(StatsTest, AnIssueWhereEveryTickerIsCurrent) {
                                             "  fields that do not convert: none\n");
 }
 
+// A record dated by no calendar day is damaged: counted, left out, never the newest date,
+// and its date is not among the forecast dates.
+TEST_F(StatsTest, ARecordOfNoCalendarDateIsDamaged) {
+  Load(Record("ABC   930319") + Record("ABC   930326") + Record("DEF   931345") +
+       Record("GHI   930229") + Record("GHI   <scri>") + Record("JKL   930101"));
+  const ToolRun run = Tool({"stats", data_});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out, data_ +
+                         "\n"
+                         "  records: 3\n"
+                         "  damaged records (left out): 3\n"
+                         "  tickers: 2\n"
+                         "  forecast dates: 930101 to 930326 (3 dates)\n"
+                         "  tickers with a record of the newest date 930326: 1 of 2\n"
+                         "  tickers whose newest date is 930101: 1 (JKL)\n"
+                         "  fields that do not convert: none\n");
+}
+
 TEST_F(StatsTest, ALongListOfOlderTickersIsCut) {
   struct Case {
     int older;

@@ -1,6 +1,7 @@
-// The top command: the issue's strongest forecasts, every ticker's newest record ranked in
-// one pass through the forecast ranker (tools/compute/forecast_ranking.h), written as a table
-// of at most 80 columns with its heading and its counts, or as CSV.
+// The top command: the issue's strongest forecasts, every ticker's newest record ranked by
+// the forecast ranker (tools/compute/forecast_ranking.h) one page of rows at a time, so that
+// memory stays bounded for every ticker of any file too, written as a table of at most 80
+// columns with its heading and its counts, or as CSV.
 #include <charconv>
 #include <string_view>
 #include <system_error>
@@ -113,7 +114,7 @@ std::string Heading(const RankingRequest& request, const Ranking& ranking,
   return heading;
 }
 
-void WriteTable(std::ostream& out, const RankingRequest& request, const Ranking& ranking) {
+void WriteTableHeadings(std::ostream& out, const RankingRequest& request) {
   const size_t chosen = static_cast<size_t>(request.horizon);
   const std::vector<size_t> others = OtherHorizons(chosen);
   const std::string group = "<=== " + std::string(kHorizons[chosen].weeks) + " Weeks ===>";
@@ -128,21 +129,25 @@ void WriteTable(std::ostream& out, const RankingRequest& request, const Ranking&
       << RightAligned("$CHANGE", kChangeWidth) << RightAligned("$TARGET", kTargetWidth);
   for (size_t i = 0; i < others.size(); ++i) out << RightAligned("PCT", kOtherWidth);
   out << '\n';
-  size_t rank = 0;
-  for (const RankedForecast& row : ranking.rows) {
-    const ForecastValues& v = row.figures.values;
-    out << RightAligned(std::to_string(++rank), kRankWidth) << "  "
-        << LeftAligned(PrintableText(TickerText(row.record)), kTickerWidth) << "  "
-        << LeftAligned(PrintableText(DateText(row.record)), kDateWidth)
-        << RightAligned(ConsoleWriter::FormatReal(static_cast<double>(v.last), 3), kLastWidth)
-        << RightAligned(VolumeText(v), kVolumeWidth)
-        << RightAligned(std::to_string(v.percent[chosen]), kPercentWidth)
-        << RightAligned(ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 1),
-                        kChangeWidth)
-        << RightAligned(ConsoleWriter::FormatReal(row.figures.target[chosen], 1), kTargetWidth);
-    for (size_t k : others) out << RightAligned(std::to_string(v.percent[k]), kOtherWidth);
-    out << '\n';
+}
+
+void WriteTableRow(std::ostream& out, const RankingRequest& request, const RankedForecast& row,
+                   size_t rank) {
+  const size_t chosen = static_cast<size_t>(request.horizon);
+  const ForecastValues& v = row.figures.values;
+  out << RightAligned(std::to_string(rank), kRankWidth) << "  "
+      << LeftAligned(PrintableText(TickerText(row.record)), kTickerWidth) << "  "
+      << LeftAligned(PrintableText(DateText(row.record)), kDateWidth)
+      << RightAligned(ConsoleWriter::FormatReal(static_cast<double>(v.last), 3), kLastWidth)
+      << RightAligned(VolumeText(v), kVolumeWidth)
+      << RightAligned(std::to_string(v.percent[chosen]), kPercentWidth)
+      << RightAligned(ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 1),
+                      kChangeWidth)
+      << RightAligned(ConsoleWriter::FormatReal(row.figures.target[chosen], 1), kTargetWidth);
+  for (size_t k : OtherHorizons(chosen)) {
+    out << RightAligned(std::to_string(v.percent[k]), kOtherWidth);
   }
+  out << '\n';
 }
 
 // The shortest text that reads back as `value` (a price: 32nds of a dollar).
@@ -153,29 +158,31 @@ std::string Exact(double value) {
   return std::string(buffer, end);
 }
 
-void WriteCsv(std::ostream& out, const RankingRequest& request, const Ranking& ranking) {
-  const size_t chosen = static_cast<size_t>(request.horizon);
-  const std::vector<size_t> others = OtherHorizons(chosen);
+void WriteCsvHeader(std::ostream& out, const RankingRequest& request) {
   out << "rank,ticker,date,last,volume,horizon,percent,change,target";
-  for (size_t k : others) out << ',' << PercentColumn(kHorizons[k]);
-  out << "\r\n";
-  size_t rank = 0;
-  for (const RankedForecast& row : ranking.rows) {
-    const ForecastValues& v = row.figures.values;
-    std::vector<std::string> fields = {
-        std::to_string(++rank),
-        TickerText(row.record),
-        DateText(row.record),
-        Exact(static_cast<double>(v.last)),
-        VolumeText(v),
-        std::string(kHorizons[chosen].name),
-        std::to_string(v.percent[chosen]),
-        ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 4),
-        ConsoleWriter::FormatReal(row.figures.target[chosen], 4),
-    };
-    for (size_t k : others) fields.push_back(std::to_string(v.percent[k]));
-    out << CsvRecord(fields);
+  for (size_t k : OtherHorizons(static_cast<size_t>(request.horizon))) {
+    out << ',' << PercentColumn(kHorizons[k]);
   }
+  out << "\r\n";
+}
+
+void WriteCsvRow(std::ostream& out, const RankingRequest& request, const RankedForecast& row,
+                 size_t rank) {
+  const size_t chosen = static_cast<size_t>(request.horizon);
+  const ForecastValues& v = row.figures.values;
+  std::vector<std::string> fields = {
+      std::to_string(rank),
+      TickerText(row.record),
+      DateText(row.record),
+      Exact(static_cast<double>(v.last)),
+      VolumeText(v),
+      std::string(kHorizons[chosen].name),
+      std::to_string(v.percent[chosen]),
+      ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 4),
+      ConsoleWriter::FormatReal(row.figures.target[chosen], 4),
+  };
+  for (size_t k : OtherHorizons(chosen)) fields.push_back(std::to_string(v.percent[k]));
+  out << CsvRecord(fields);
 }
 
 // "1 ticker has", "2 tickers have".
@@ -184,13 +191,13 @@ std::string Tickers(int64_t count, std::string_view singular_verb, std::string_v
 }
 
 // The counts below the table: what was ranked, and each kind of ticker left out.
-std::vector<std::string> CountLines(const Ranking& ranking) {
+std::vector<std::string> CountLines(const Ranking& ranking, size_t shown) {
   const RankingCounts& c = ranking.counts;
   const std::string date = PrintableText(ranking.newest_date);
   std::vector<std::string> lines;
   if (!ranking.newest_date.empty()) {
     std::string line = Tickers(c.current, "has", "have") + " a forecast of " + date + ", " +
-                       std::to_string(ranking.rows.size()) + " shown";
+                       std::to_string(shown) + " shown";
     if (c.filtered_out > 0) line += ", " + std::to_string(c.filtered_out) + " below the filters";
     lines.push_back(line);
   } else {
@@ -231,25 +238,66 @@ int RunTop(const CommandCall& call) {
 
   RecordFile file;
   if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
-  Ranking ranking;
+  RankingPages pages(file, request);
   std::string error;
-  const RecordFileResult result = RankForecasts(file, request, &ranking, &error);
+  RecordFileResult result = pages.First(&error);
   if (result != RecordFileResult::kOk) {
     ReportFileError(err, kName, path, result, error);
     return kExitFailure;
   }
+  const Ranking& ranking = pages.FirstPage();
 
-  std::vector<std::string> counts = CountLines(ranking);
   if (csv) {
-    WriteCsv(out, request, ranking);
+    // The one rule of the tool's CSV: a row whose text is not printable ASCII is refused, and
+    // then no CSV is written. Rows past the first page are checked by a pass of their own
+    // before any is written.
+    int64_t refused = 0;
+    result = pages.ForEachRow(
+        [&](const RankedForecast& row, size_t rank) {
+          if (IsCsvText(TickerText(row.record)) && IsCsvText(DateText(row.record))) return true;
+          ++refused;
+          call.Error() << path << ": rank " << rank << " (key \""
+                       << std::string_view(row.record.data(), kTickerKeyLength)
+                       << "\"): its ticker or date holds a character other than printable ASCII";
+          return true;
+        },
+        &error);
+    if (result == RecordFileResult::kOk && refused > 0) {
+      call.Error() << path << ": " << Counted(refused, "row")
+                   << " cannot be written as CSV; no CSV written";
+      return kExitFailure;
+    }
+  }
+  size_t shown = 0;
+  if (result == RecordFileResult::kOk) {
+    if (csv) {
+      WriteCsvHeader(out, request);
+    } else {
+      out << Heading(request, ranking, min_price) << "\n\n";
+      WriteTableHeadings(out, request);
+    }
+    result = pages.ForEachRow(
+        [&](const RankedForecast& row, size_t rank) {
+          (csv ? WriteCsvRow : WriteTableRow)(out, request, row, rank);
+          shown = rank;
+          return out.good();
+        },
+        &error);
+  }
+  if (result != RecordFileResult::kOk) {
+    out.flush();
+    ReportFileError(err, kName, path, result, error);
+    return kExitFailure;
+  }
+
+  std::vector<std::string> counts = CountLines(ranking, shown);
+  if (csv) {
     // The first line (what was ranked) is the CSV itself, unless nothing could be; what was
     // left out is a message.
     for (size_t i = ranking.newest_date.empty() ? 0 : 1; i < counts.size(); ++i) {
       call.Error() << path << ": " << counts[i] << '\n';
     }
   } else {
-    out << Heading(request, ranking, min_price) << "\n\n";
-    WriteTable(out, request, ranking);
     out << '\n';
     for (const std::string& line : counts) out << line << '\n';
   }

@@ -274,6 +274,32 @@ TEST_F(WebCommandTest, DamagedRecordsAreLeftOutAndCounted) {
   EXPECT_FALSE(fs::exists(site_ + "/abd.html"));
 }
 
+// A date that is no calendar day never becomes the issue's date, and the tickers of the
+// issue's date keep their ranks; on either side of it, a real date does become it.
+TEST_F(WebCommandTest, TheIssuesDateIsACalendarDate) {
+  struct Case {
+    const char* date;
+    const char* newest;
+  };
+  const Case kCases[] = {{"931345", "930326"},
+                         {"<scri>", "930326"},
+                         {"930229", "930326"},
+                         {"930327", "930327"},
+                         {"930325", "930326"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.date);
+    const std::string issue = folder_ / "dates.OPT";
+    fs::remove(issue);
+    fs::remove_all(site_);
+    WriteIssue(issue, {RecordOf("ABC"), RecordOf("XYZ", c.date)});
+    ASSERT_EQ(Tool({"web", issue, site_}).code, kExitOk);
+    const std::string index = Read(site_ + "/index.html");
+    EXPECT_NE(
+        index.find("<dt>Newest forecast date (YYMMDD)</dt><dd>" + std::string(c.newest) + "</dd>"),
+        std::string::npos);
+  }
+}
+
 TEST_F(WebCommandTest, ATickerTheViewerDoesNotFindShowsTheNotFoundLines) {
   const std::string issue = folder_ / "late.OPT";
   WriteIssue(issue, {RecordOf("ABC"), RecordOf("LATE", "99999A")});

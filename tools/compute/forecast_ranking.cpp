@@ -32,7 +32,7 @@ bool RanksBefore(const RankedForecast& a, const RankedForecast& b, const Ranking
 
 void ForecastRanker::Add(const StoredRecord& stored) {
   RankingCounts& counts = ranking_.counts;
-  const bool intact = IsWholeRecord(stored);
+  const bool intact = IsSoundRecord(stored);  // a record of no calendar date is damaged
   if (!intact) ++counts.damaged_records;
   // A key shorter than a ticker is found by no look-up of a ticker that has records.
   if (stored.key.size() < static_cast<size_t>(kTickerLength)) return;
@@ -78,6 +78,10 @@ void ForecastRanker::EndTicker() {
     ++counts.filtered_out;
     return;
   }
+  if (request_.after &&
+      !RanksBefore(*request_.after, RankKeyOf(candidate, request_), request_.falling)) {
+    return;  // on an earlier page
+  }
   Keep(candidate);
 }
 
@@ -94,6 +98,7 @@ void ForecastRanker::Keep(const RankedForecast& candidate) {
     return;
   }
   if (heap_.size() < request_.count) {
+    if (heap_.empty()) heap_.reserve(std::min(request_.count, kRankingPageRows));
     heap_.push_back(candidate);
     std::push_heap(heap_.begin(), heap_.end(), ranks_before);
     return;
@@ -129,6 +134,53 @@ RecordFileResult RankForecasts(RecordFile& file, const RankingRequest& request, 
       detail);
   *ranking = ranker.Finish();
   return result;
+}
+
+RankingPages::RankingPages(RecordFile& file, const RankingRequest& request, size_t page_rows)
+    : file_(file), request_(request), page_rows_(page_rows) {}
+
+RecordFileResult RankingPages::First(std::string* detail) {
+  RankingRequest page = request_;
+  page.after.reset();
+  page.count = request_.count == 0 ? page_rows_ : std::min(request_.count, page_rows_);
+  const RecordFileResult result = RankForecasts(file_, page, &first_, detail);
+  // A full page leaves rows for the next one when more are wanted than a page holds.
+  one_page_ = first_.rows.size() < page.count || request_.count == page.count;
+  return result;
+}
+
+RecordFileResult RankingPages::ForEachRow(
+    const std::function<bool(const RankedForecast&, size_t rank)>& visit, std::string* detail) {
+  RankingRequest page = request_;
+  if (first_let_go_) {
+    page.count = page_rows_;
+    Ranking again;
+    const RecordFileResult result = RankForecasts(file_, page, &again, detail);
+    if (result != RecordFileResult::kOk) return result;
+    first_.rows = std::move(again.rows);
+    first_let_go_ = false;
+  }
+  size_t rank = 0;
+  for (const RankedForecast& row : first_.rows) {
+    if (!visit(row, ++rank)) return RecordFileResult::kOk;
+  }
+  if (one_page_) return RecordFileResult::kOk;
+  RankKey last = RankKeyOf(first_.rows.back(), request_);
+  std::vector<RankedForecast>().swap(first_.rows);
+  first_let_go_ = true;
+  while (request_.count == 0 || rank < request_.count) {
+    page.after = last;
+    page.count = request_.count == 0 ? page_rows_ : std::min(request_.count - rank, page_rows_);
+    Ranking next;
+    const RecordFileResult result = RankForecasts(file_, page, &next, detail);
+    if (result != RecordFileResult::kOk) return result;
+    for (const RankedForecast& row : next.rows) {
+      if (!visit(row, ++rank)) return RecordFileResult::kOk;
+    }
+    if (next.rows.size() < page.count) break;  // the last page
+    last = RankKeyOf(next.rows.back(), request_);
+  }
+  return RecordFileResult::kOk;
 }
 
 }  // namespace velt::tool

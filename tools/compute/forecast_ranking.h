@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +20,23 @@
 
 namespace velt::tool {
 
+// What the order looks at of a row: the chosen horizon's percent and dollar change, as the
+// report shows them, and the ticker.
+struct RankKey {
+  int32_t percent = 0;
+  float change = 0;
+  std::array<char, kTickerLength> ticker{};
+};
+
 struct RankingRequest {
   int horizon = 0;                    // report slot 0, 1 or 2: 1 to 3, 2 to 6 or 3 to 9 weeks
   bool falling = false;               // lowest percent first instead of highest
   size_t count = 20;                  // the rows kept; 0: every one
   std::optional<double> min_price;    // dollars: a last price at least this
   std::optional<int64_t> min_volume;  // shares (the report's volume, hundreds times 100)
+  // A page of a longer ranking: only the rows ranked after this row's key are kept (the
+  // counts are the whole ranking's all the same). Set by RankingPages.
+  std::optional<RankKey> after;
 };
 
 // One ranked ticker: its newest record and the report's figures of it.
@@ -33,13 +45,6 @@ struct RankedForecast {
   ReportFigures figures;
 };
 
-// What the order looks at of a row: the chosen horizon's percent and dollar change, as the
-// report shows them, and the ticker.
-struct RankKey {
-  int32_t percent = 0;
-  float change = 0;
-  std::array<char, kTickerLength> ticker{};
-};
 RankKey RankKeyOf(const RankedForecast& row, const RankingRequest& request);
 // Whether `a` ranks before `b` (the order below, of the rows' keys).
 bool RanksBefore(const RankKey& a, const RankKey& b, bool falling);
@@ -55,11 +60,11 @@ struct RankingCounts {
   int64_t current = 0;       // shown with a record of the newest date
   int64_t filtered_out = 0;  // of those, left out by the least price or volume
   int64_t stale = 0;         // shown with an older record: no forecast of the newest date
-  // Tickers the viewer shows no report for: the record its look-up finds is damaged, no
+  // Tickers not ranked: the record the viewer's look-up finds is damaged (IsSoundRecord), no
   // record of the ticker is at or below its look-up key (a date beyond "999999"), or no
   // typed ticker is looked up as this one (it holds a lower-case letter).
   int64_t unshowable = 0;
-  int64_t damaged_records = 0;  // every record not intact (the newest or not)
+  int64_t damaged_records = 0;  // every record not sound (the newest or not)
 };
 
 struct Ranking {
@@ -107,5 +112,38 @@ class ForecastRanker {
 // `detail` as ForEach gives it.
 RecordFileResult RankForecasts(RecordFile& file, const RankingRequest& request, Ranking* ranking,
                                std::string* detail, bool keys_only = false);
+
+// The rows kept in memory at once by RankingPages: about 220 bytes each, 14 MB in all.
+inline constexpr size_t kRankingPageRows = 65'536;
+
+// The ranking of `file` page by page, so that memory stays bounded whatever the count and
+// the file: the first page (at most kRankingPageRows rows) with the whole ranking's counts and
+// date, then, when more rows are wanted than a page holds, each further page by one more
+// pass over the file, each starting after the last row of the one before.
+class RankingPages {
+ public:
+  // `page_rows`: the rows of one page (tests make it small).
+  RankingPages(RecordFile& file, const RankingRequest& request,
+               size_t page_rows = kRankingPageRows);
+  // Ranks the first page; the file's result, `detail` as ForEach gives it.
+  RecordFileResult First(std::string* detail);
+  // The first page, its counts and date those of the whole ranking.
+  const Ranking& FirstPage() const { return first_; }
+  // Whether every row wanted is on the first page.
+  bool OnePage() const { return one_page_; }
+  // Each row wanted, in rank order, from 1; `visit` returns false to stop. Reads the file
+  // again for the rows past the first page, and then lets the first page go (a later call
+  // ranks it again), so that one page at a time is held; the file's result.
+  RecordFileResult ForEachRow(const std::function<bool(const RankedForecast&, size_t rank)>& visit,
+                              std::string* detail);
+
+ private:
+  RecordFile& file_;
+  RankingRequest request_;  // its count that of the whole ranking (0: every row)
+  size_t page_rows_;
+  Ranking first_;
+  bool one_page_ = true;
+  bool first_let_go_ = false;  // first_.rows is empty: ranked again when wanted
+};
 
 }  // namespace velt::tool

@@ -1,7 +1,8 @@
 // Tests of the forecast ranker: hand-worked cases in one table (ties on the percent and on
 // the percent and change, capped and damped percents, stale tickers and a newest date that
 // moves on, damaged records, look-ups that find nothing, each filter at its edge, the
-// count), an empty file, and the bounded heap against a full sort of random tickers.
+// count), an empty file, the bounded heap against a full sort of random tickers, and the
+// ranking page by page against the whole of it.
 
 #include "tools/compute/forecast_ranking.h"
 
@@ -11,6 +12,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tool_run.h"
 
 namespace velt::tool {
 namespace {
@@ -196,12 +201,34 @@ std::vector<Case> Cases() {
        Request(0, true, 1),
        {{"FFF", -50, -10 / 1.2}},
        {8, 7, 0, 0, 1, 2}},
-      {"an intact record dated beyond 999999 is the newest date, yet never shown",
+      {"a whole record dated beyond 999999 is damaged: never the newest date, never shown",
        BaseWith({Intact(Record("GGG", "A00000", 20, 250, {60, 10}))}),
        {},
+       kRising,
+       {7, 6, 0, 0, 1, 1}},
+      {"a whole record of month 13 is damaged: never the newest date, its ticker not shown",
+       BaseWith({Intact(Record("GGG", "931345", 20, 250, {60, 10})),
+                 Intact(Record("HHH", "930326", 20, 250, {60, 10})),
+                 Intact(Record("HHH", "930401", 20, 250, {60, 10}))}),
        {},
-       {7, 0, 0, 6, 1, 0},
-       "A00000"},
+       {{"HHH", 50, 10 / 1.2}},
+       {8, 1, 0, 6, 1, 1},
+       "930401"},
+      {"a ticker whose newest record is of day 29 of month 2 in 1993 is not shown",
+       BaseWith({Intact(Record("GGG", "930326", 20, 250, {60, 10})),
+                 Intact(Record("GGG", "930329", 20, 250, {60, 10})),
+                 Intact(Record("HHH", "930229", 20, 250, {60, 10}))}),
+       {},
+       {{"GGG", 50, 10 / 1.2}},
+       {8, 1, 0, 6, 1, 1},
+       "930329"},
+      {"the newest date moves on after a ticker below the filters: its count starts again",
+       {Intact(Record("AAA", "930319", 10, 250, {12, 1})),
+        Intact(Record("BBB", "930326", 20, 250, {12, 1})),
+        Intact(Record("CCC", "930326", 10, 250, {24, 1}))},
+       MinPrice(15),
+       {{"BBB", 10, 1 / 1.2}},
+       {3, 2, 1, 1, 0, 0}},
       {"a ticker in lower case is found by no typed ticker",
        BaseWith({Intact(Record("low", "930326", 20, 250, {60, 10}))}),
        {},
@@ -289,6 +316,28 @@ TEST(ForecastRanking, HandWorkedCases) {
   }
 }
 
+// With keys only, every case ranks the same tickers in the same order as its full ranking
+// of every row: the keys start again too when the newest date moves on.
+TEST(ForecastRanking, TheKeysOnlyRankingIsTheFullOnesOrder) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    RankingRequest request = c.request;
+    request.count = 0;
+    const Ranking full = Rank(c.records, request);
+    ForecastRanker ranker(request, true);
+    for (const Stored& stored : c.records) ranker.Add({stored.key, stored.record, true});
+    const Ranking keys = ranker.Finish();
+    EXPECT_TRUE(keys.rows.empty());
+    ASSERT_EQ(keys.keys.size(), full.rows.size());
+    for (size_t i = 0; i < full.rows.size(); ++i) {
+      EXPECT_EQ(std::string(keys.keys[i].ticker.data(), kTickerLength),
+                std::string(full.rows[i].record.data(), kTickerLength));
+    }
+    EXPECT_EQ(keys.counts.current, full.counts.current);
+    EXPECT_EQ(keys.counts.stale, full.counts.stale);
+  }
+}
+
 TEST(ForecastRanking, BothFiltersAtOnce) {
   RankingRequest request = MinPrice(20);
   request.min_volume = 25000;
@@ -330,6 +379,69 @@ TEST(ForecastRanking, TheBoundedHeapKeepsTheFirstRowsOfTheWholeRanking) {
       ASSERT_EQ(top.rows.size(), std::min(count, records.size()));
       for (size_t i = 0; i < top.rows.size(); ++i) {
         EXPECT_EQ(top.rows[i].record, all.rows[i].record);
+      }
+    }
+  }
+}
+
+// Page by page, for page sizes and counts on both sides of each other and of the number of
+// rows, the rows come in the whole ranking's order, each once, and the counts are its own.
+TEST(ForecastRanking, PageByPageIsTheWholeRanking) {
+  std::mt19937 random(19930329);
+  std::string text;
+  std::vector<Stored> records;
+  for (int i = 0; i < 40; ++i) {
+    const std::string ticker = "P" + Digits(i, 3);
+    const int percent = static_cast<int>(random() % 5) - 2;
+    const double change = static_cast<double>(random() % 3) / 4;
+    const double last = static_cast<double>(10 + random() % 50);
+    // Every fifth ticker is stale, and below the least price every seventh.
+    const char* date = i % 5 == 4 ? "930319" : "930326";
+    records.push_back(Intact(Record(ticker, date, i % 7 == 6 ? 5 : last, 250, {percent, change})));
+    text += records.back().record + "\n";
+  }
+  testing::TempFolder folder("velt-pages-");
+  const std::string text_path = folder / "issue.txt", data_path = folder / "issue.OPT";
+  std::string error;
+  ASSERT_TRUE(WriteWholeFile(text_path, text, &error)) << error;
+  ASSERT_EQ(Tool({"load", text_path, data_path}).code, 0);
+  RecordFile file;
+  ASSERT_EQ(file.Open(data_path, 0, &error), RecordFileResult::kOk) << error;
+
+  for (bool falling : {false, true}) {
+    RankingRequest whole_request = Request(0, falling, 0);
+    whole_request.min_price = 6;
+    const Ranking whole = Rank(records, whole_request);
+    const size_t rows = whole.rows.size();
+    ASSERT_GT(rows, 20u);
+    for (size_t page_rows : std::vector<size_t>{1, 2, 7, rows - 1, rows, rows + 1}) {
+      for (size_t count : std::vector<size_t>{0, 1, 6, 7, 8, 14, rows - 1, rows, rows + 1}) {
+        SCOPED_TRACE("page " + std::to_string(page_rows) + ", count " + std::to_string(count) +
+                     (falling ? ", falling" : ""));
+        RankingRequest request = whole_request;
+        request.count = count;
+        RankingPages pages(file, request, page_rows);
+        ASSERT_EQ(pages.First(&error), RecordFileResult::kOk);
+        EXPECT_EQ(pages.FirstPage().counts.current, whole.counts.current);
+        EXPECT_EQ(pages.FirstPage().counts.filtered_out, whole.counts.filtered_out);
+        EXPECT_EQ(pages.FirstPage().counts.stale, whole.counts.stale);
+        const size_t wanted = count == 0 ? rows : std::min(count, rows);
+        if (pages.OnePage()) EXPECT_EQ(pages.FirstPage().rows.size(), wanted);
+        if (wanted > page_rows) EXPECT_FALSE(pages.OnePage());
+        // Twice, as top --csv does: once to check, once to write.
+        for (int run = 0; run < 2; ++run) {
+          std::vector<std::string> got;
+          ASSERT_EQ(pages.ForEachRow(
+                        [&](const RankedForecast& row, size_t rank) {
+                          EXPECT_EQ(rank, got.size() + 1);
+                          got.push_back(Ticker(row));
+                          return got.size() <= wanted;  // a row too many ends the pass
+                        },
+                        &error),
+                    RecordFileResult::kOk);
+          ASSERT_EQ(got.size(), wanted);
+          for (size_t i = 0; i < wanted; ++i) EXPECT_EQ(got[i], Ticker(whole.rows[i])) << i;
+        }
       }
     }
   }

@@ -37,6 +37,44 @@ TEST(IssueDate, AnIntactRecordIs96BytesUnderItsOwnKey) {
   EXPECT_EQ(ForecastDateText(record), "930326");
 }
 
+// A whole record is sound when its date is a calendar date; each edge of the calendar on
+// both sides, and dates that are not six digits.
+TEST(IssueDate, ASoundRecordIsWholeAndDatedByTheCalendar) {
+  struct Case {
+    const char* key;
+    bool sound;
+  };
+  const Case kCases[] = {
+      {"ABC   930326", true},  {"ABC   930100", false}, {"ABC   930101", true},
+      {"ABC   930131", true},  {"ABC   930132", false}, {"ABC   931231", true},
+      {"ABC   931232", false}, {"ABC   931301", false}, {"ABC   931345", false},
+      {"ABC   930001", false}, {"ABC   930228", true},  {"ABC   930229", false},
+      {"ABC   920229", true},  {"ABC   000229", false}, {"ABC   000105", true},
+      {"ABC   991231", true},  {"ABC   <scri>", false}, {"ABC    30326", false},
+      {"ABC   93032A", false}, {"ABC   A00000", false},
+  };
+  for (const Case& c : kCases) {
+    const std::string record = Dated(c.key);
+    EXPECT_EQ(IsSoundRecord({c.key, record, true}), c.sound) << c.key;
+  }
+  const std::string record = kSampleAbcRecord;
+  EXPECT_FALSE(IsSoundRecord({record.substr(0, 12), record.substr(0, 95), true}));
+}
+
+TEST(IssueDate, ADateOfNoCalendarDayIsNeverTheNewest) {
+  IssueNewestDate newest;
+  const std::string r930326 = Dated("ABC   930326"), r931345 = Dated("DEF   931345"),
+                    scri = Dated("GHI   <scri>"), r930401 = Dated("JKL   930401");
+  EXPECT_FALSE(newest.Add({"DEF   931345", r931345, true}));
+  EXPECT_EQ(newest.Date(), "");
+  EXPECT_TRUE(newest.Add({"ABC   930326", r930326, true}));
+  EXPECT_FALSE(newest.Add({"DEF   931345", r931345, true}));
+  EXPECT_FALSE(newest.Add({"GHI   <scri>", scri, true}));
+  EXPECT_EQ(newest.Date(), "930326");
+  EXPECT_TRUE(newest.Add({"JKL   930401", r930401, true}));
+  EXPECT_EQ(newest.Date(), "930401");
+}
+
 TEST(IssueDate, TheNewestDateIsTheLargestOfTheIntactRecords) {
   IssueNewestDate newest;
   EXPECT_EQ(newest.Date(), "");

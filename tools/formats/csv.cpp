@@ -163,6 +163,13 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>* rows, CsvError* error)
   }
 }
 
+bool IsCsvText(std::string_view text) {
+  for (const char c : text) {
+    if (c < ' ' || c > '~') return false;  // a char below 0 is a byte of 80h or above
+  }
+  return true;
+}
+
 std::string QuoteCsvField(std::string_view field) {
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
   std::string quoted = "\"";

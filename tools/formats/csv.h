@@ -85,6 +85,12 @@ class CsvReader {
 // rules or a record is longer than kLongestCsvRecord.
 bool ParseCsv(std::string_view text, std::vector<CsvRow>* rows, CsvError* error);
 
+// The one rule of every CSV the data tool writes (export-csv, top --csv, accuracy --csv) for
+// text it takes from a file, a ticker or a date: printable ASCII only, 20h to 7Eh. A record
+// whose text holds any other byte (a control such as ESC, a byte of UTF-8 or of none) is
+// refused, named on standard error, and then no CSV is written at all.
+bool IsCsvText(std::string_view text);
+
 // The field as it is written in a record: unchanged, or enclosed in double quotes (its own
 // doubled) when it holds a comma, a double quote, CR or LF.
 std::string QuoteCsvField(std::string_view field);

@@ -7,6 +7,7 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/compute/calendar.h"
+#include "tools/formats/csv.h"
 
 namespace velt::tool {
 
@@ -134,10 +135,7 @@ bool EncodeTicker(std::string_view text, std::string* record,
                   std::vector<CsvValueProblem>* problems) {
   std::string problem;
   bool visible = text.find_first_not_of(' ') != std::string_view::npos;
-  bool printable = true;
-  for (const char c : text) {
-    if (c < ' ' || c > '~') printable = false;
-  }
+  const bool printable = IsCsvText(text);
   if (!visible) {
     problem = "ticker is empty";
   } else if (HasBlanksAround(text)) {

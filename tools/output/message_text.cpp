@@ -2,6 +2,7 @@
 // and the line buffer of the tool's standard error.
 #include "tools/output/message_text.h"
 
+#include <cstdint>
 #include <new>
 
 namespace velt::tool {
@@ -35,6 +36,25 @@ size_t Utf8Length(std::string_view bytes) {
   return length;
 }
 
+// The code point of the valid UTF-8 sequence `bytes` (Utf8Length of it is its size).
+uint32_t CodePoint(std::string_view bytes) {
+  const auto byte = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i]));
+  };
+  constexpr uint32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  uint32_t point = byte(0) & kLeadBits[bytes.size()];
+  for (size_t i = 1; i < bytes.size(); ++i) point = (point << 6) | (byte(i) & 0x3F);
+  return point;
+}
+
+// Characters that move or reorder the text around them, as controls do: the C1 controls,
+// the line and paragraph separators, and the bidirectional embeddings, overrides and
+// isolates.
+bool IsControlCharacter(uint32_t point) {
+  return (point >= 0x80 && point <= 0x9F) || point == 0x2028 || point == 0x2029 ||
+         (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+}
+
 void AppendEscaped(unsigned char byte, std::string* text) {
   constexpr char kHex[] = "0123456789abcdef";
   *text += "\\x";
@@ -56,11 +76,11 @@ std::string PrintableText(std::string_view bytes) {
       continue;
     }
     const size_t length = byte >= 0x80 ? Utf8Length(bytes.substr(i)) : 0;
-    // U+0080 to U+009F are the C1 controls, which some terminals obey as such.
-    const bool c1_control =
-        length == 2 && byte == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
-    if (length == 0 || c1_control) {
-      const size_t escaped = c1_control ? 2 : 1;
+    // A control character in UTF-8 (the C1 controls, which some terminals obey as such, and
+    // the separators and bidirectional controls) is escaped byte by byte, as a control is.
+    const bool control = length > 0 && IsControlCharacter(CodePoint(bytes.substr(i, length)));
+    if (length == 0 || control) {
+      const size_t escaped = control ? length : 1;
       for (size_t k = 0; k < escaped; ++k)
         AppendEscaped(static_cast<unsigned char>(bytes[i + k]), &text);
       i += escaped;

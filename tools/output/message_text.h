@@ -1,9 +1,11 @@
 // The data tool's messages made safe for the terminal that reads them: bytes of a file or an
 // argument never reach it raw and never end a message line. A control byte (below 20h, line
-// feed included, 7Fh, or a C1 control U+0080 to U+009F) and a byte that is not part of valid
-// UTF-8 are shown as \xHH; every other byte, valid UTF-8 included, stays as it is. Every
-// message line, on standard error and on standard output, is one MessageLine; standard error
-// passes through MessageStream, which also shows the transient progress line.
+// feed included, 7Fh), a control character in UTF-8 (C1 U+0080 to U+009F, the separators
+// U+2028 and U+2029, the bidirectional controls U+202A to U+202E and U+2066 to U+2069) and a
+// byte that is not part of valid UTF-8 are shown as \xHH, byte by byte; every other byte,
+// valid UTF-8 included, stays as it is. Every message line, on standard error and on standard
+// output, is one MessageLine; standard error passes through MessageStream, which also shows
+// the transient progress line.
 #pragma once
 
 #include <chrono>
@@ -18,7 +20,8 @@
 
 namespace velt::tool {
 
-// `bytes` with every control byte and every byte outside valid UTF-8 written as \xHH.
+// `bytes` with every control byte, each byte of a control character and every byte outside
+// valid UTF-8 written as \xHH.
 std::string PrintableText(std::string_view bytes);
 
 // "1 record", "2 records": `count` and `noun`, with an s unless the count is one.

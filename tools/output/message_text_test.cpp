@@ -49,6 +49,28 @@ TEST(PrintableText, EscapesWhatCouldDriveATerminalAndKeepsText) {
       {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
       {"a sequence cut short", "\xe2\x82", "\\xe2\\x82"},
       {"a sequence cut by ESC", "\xe2\x1b", "\\xe2\\x1b"},
+      // Every continuation byte is checked: a line feed in any place of a sequence ends it.
+      {"three bytes, valid", "\xe1\x80\x80", "\xe1\x80\x80"},
+      {"three bytes, a line feed third", "\xe1\x80\n", "\\xe1\\x80\\x0a"},
+      {"three bytes, a line feed second", "\xe1\n\x80", "\\xe1\\x0a\\x80"},
+      {"four bytes, valid", "\xf1\x80\x80\x80", "\xf1\x80\x80\x80"},
+      {"four bytes, a line feed fourth", "\xf1\x80\x80\n", "\\xf1\\x80\\x80\\x0a"},
+      {"four bytes, a line feed third", "\xf1\x80\n\x80", "\\xf1\\x80\\x0a\\x80"},
+      {"four bytes, a lead byte third", "\xf1\x80\xc3\xa9", "\\xf1\\x80\xc3\xa9"},
+      // The C1 controls end at U+009F; the separators and bidirectional controls are escaped
+      // as controls are, their neighbours kept.
+      {"U+009F", "\xc2\x9f", "\\xc2\\x9f"},
+      {"U+2027 kept", "\xe2\x80\xa7", "\xe2\x80\xa7"},
+      {"U+2028 line separator", "a\xe2\x80\xa8z", "a\\xe2\\x80\\xa8z"},
+      {"U+2029 paragraph separator", "\xe2\x80\xa9", "\\xe2\\x80\\xa9"},
+      {"U+202A left-to-right embedding", "\xe2\x80\xaa", "\\xe2\\x80\\xaa"},
+      {"U+202E right-to-left override", "\xe2\x80\xae", "\\xe2\\x80\\xae"},
+      {"U+202F kept", "\xe2\x80\xaf", "\xe2\x80\xaf"},
+      {"U+2065 kept", "\xe2\x81\xa5", "\xe2\x81\xa5"},
+      {"U+2066 left-to-right isolate", "\xe2\x81\xa6", "\\xe2\\x81\\xa6"},
+      {"U+2069 pop directional isolate", "\xe2\x81\xa9", "\\xe2\\x81\\xa9"},
+      {"U+206A kept", "\xe2\x81\xaa", "\xe2\x81\xaa"},
+      {"U+A028 kept (the same last bytes)", "\xea\x80\xa8", "\xea\x80\xa8"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 
 #include "store/forecast_figures.h"
 #include "store/forecast_record.h"
+#include "tools/compute/issue_date.h"
 #include "tools/compute/price_chart.h"
 #include "tools/compute/record_figures.h"
 #include "tools/compute/report_screen.h"
@@ -207,6 +208,7 @@ bool IsWebSiteFile(std::string_view name) {
 bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
   *facts = {};
   std::string last_ticker;
+  IssueNewestDate newest;  // the rule of stats and top: a calendar date of a sound record
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         if (!IsWholeRecord(stored)) {
@@ -219,10 +221,9 @@ bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
           ++facts->tickers;
           last_ticker.assign(ticker);
         }
-        const std::string_view date = ForecastDateText(stored.key);
-        if (facts->newest_date.empty() || date > facts->newest_bytes) {
-          facts->newest_bytes.assign(date);
-          facts->newest_date = ShownText(date);
+        if (newest.Add(stored)) {
+          facts->newest_bytes = newest.Date();
+          facts->newest_date = ShownText(newest.Date());
         }
         return true;
       },

@@ -14,9 +14,9 @@
 #include "store/record_manager.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/input_paths.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/report_screen.h"
-#include "tools/input/input_paths.h"
 #include "tools/input/typed_text.h"
 #include "tools/output/standard_output.h"
 
@@ -25,14 +25,14 @@ namespace velt::tool {
 namespace {
 
 constexpr char kReportHelp[] =
-    "Writes, for each TICKER, the report screen that the viewer shows for it, as text: its 24\n"
-    "rows in UTF-8 with trailing blanks removed. The ticker is read as its letters typed at\n"
-    "the viewer's prompt (UTF-8, each character taken in code page 437, one the viewer cannot\n"
-    "show left out) and looked up as the viewer looks it up (trailing blanks removed, padded\n"
-    "to 6 characters, upper-cased; the newest record of that ticker). A ticker the file does\n"
-    "not hold gets the not-found screen's text instead.\n"
-    "Between two screens stands a line holding one form feed, so that printing starts each\n"
-    "screen on a page of its own.\n"
+    "Writes, for each TICKER, the report screen that the viewer shows for it, as\n"
+    "text: its 24 rows in UTF-8 with trailing blanks removed. The ticker is read as\n"
+    "its letters typed at the viewer's prompt (UTF-8, each character taken in code\n"
+    "page 437, one the viewer cannot show left out) and looked up as the viewer looks\n"
+    "it up (trailing blanks removed, padded to 6 characters, upper-cased; the newest\n"
+    "record of that ticker). A ticker the file does not hold gets the not-found\n"
+    "screen's text instead. Between two screens stands a line holding one form feed,\n"
+    "so that printing starts each screen on a page of its own.\n"
     "\n"
     "Exit status: 0 every ticker found, 1 a ticker not found or the file could not be\n"
     "read, 2 usage error.\n";

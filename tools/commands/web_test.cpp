@@ -21,6 +21,8 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/hand_issue.h"
+#include "tests/support/html_texts.h"
+#include "tests/support/sample_records.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/compute/sample_issue.h"
@@ -408,8 +410,8 @@ TEST_F(WebCommandTest, ASitesFolderIsTheCommandsOnlyAsFarAsItWroteIt) {
          fs::create_symlink(zz, link);
        },
        link, site_ + " holds the data file as zz.html"},
-      {"the data file linked in",
-       [&] { fs::create_hard_link(data_, zz); }, data_, site_ + " holds the data file as zz.html"},
+      {"the data file linked in", [&] { fs::create_hard_link(data_, zz); }, data_,
+       site_ + " holds the data file as zz.html"},
       {"the data file in a subfolder",
        [&] {
          fs::create_directory(site_ + "/data");

@@ -146,11 +146,12 @@ void RemoveLeftovers(int folder, const std::string& target_name) {
         fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1
             ? fgetxattr(fd, kMarkAttribute, mark, sizeof mark)
             : -1;
-    const bool ours = length > 0 && std::string(mark, static_cast<size_t>(length)) ==
-                                        MarkOf(status, target_name);
+    const bool ours =
+        length > 0 && std::string(mark, static_cast<size_t>(length)) == MarkOf(status, target_name);
     if (ours && flock(fd, LOCK_EX | LOCK_NB) == 0) {
       const Look now = LookAt(folder, name);
-      if (now.kind == EntryKind::kRegularFile && now.device == static_cast<uint64_t>(status.st_dev) &&
+      if (now.kind == EntryKind::kRegularFile &&
+          now.device == static_cast<uint64_t>(status.st_dev) &&
           now.inode == static_cast<uint64_t>(status.st_ino)) {
         unlinkat(folder, name.c_str(), 0);
       }
@@ -224,8 +225,8 @@ ReplaceResult SettleExchange(const Step& step, const Look& looked, const std::st
   // Not the regular file that was to be replaced: it goes back where it stood.
   const std::string what =
       old.kind == EntryKind::kRegularFile ? std::string("another file") : KindName(old.kind);
-  const std::string became = target + " became " + what +
-                             " while the new file was written; it is left as it stands";
+  const std::string became =
+      target + " became " + what + " while the new file was written; it is left as it stands";
   if (atomic_rename(step.folder, step.temporary_name, step.target_name, RenameMode::kExchange) ==
       0) {
     *detail = became;
@@ -274,7 +275,8 @@ bool HasTemporaryShape(const std::string& name, const std::string& target_name) 
   if (name.compare(0, long_prefix.size(), long_prefix) == 0 && suffix_at(long_prefix.size())) {
     return true;
   }
-  return name.compare(0, sizeof kShortForm - 1, kShortForm) == 0 && suffix_at(sizeof kShortForm - 1);
+  return name.compare(0, sizeof kShortForm - 1, kShortForm) == 0 &&
+         suffix_at(sizeof kShortForm - 1);
 }
 
 bool CreateTemporaryBeside(const std::string& target, TemporaryFile* temporary,
@@ -327,12 +329,11 @@ bool CreateTemporaryBeside(const std::string& target, TemporaryFile* temporary,
         if (entry.folder >= 0) close(entry.folder);
         if (entry.lock >= 0) close(entry.lock);
       }
-      *detail = !looked     ? ErrnoText("cannot look at the temporary file", path, look_error)
-                : !writable ? ErrnoText("cannot set the mode of", path, write_error)
-                : !registered
-                    ? ErrnoText("cannot create a temporary file beside", target, errno)
-                    : "cannot create a temporary file beside " + target +
-                          ": too many temporary files at once, or too long a path";
+      *detail = !looked       ? ErrnoText("cannot look at the temporary file", path, look_error)
+                : !writable   ? ErrnoText("cannot set the mode of", path, write_error)
+                : !registered ? ErrnoText("cannot create a temporary file beside", target, errno)
+                              : "cannot create a temporary file beside " + target +
+                                    ": too many temporary files at once, or too long a path";
       close(fd);
       unlinkat(folder, name.c_str(), 0);
       close(folder);
@@ -392,10 +393,16 @@ void RemoveTemporary(const std::string& temporary) { RemoveRegisteredTemporary(t
 int SystemAtomicRename(int folder, const std::string& from, const std::string& to,
                        RenameMode mode) {
 #ifdef SYS_renameat2
+  if (mode == RenameMode::kReplace) {
+    return renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
+  }
   const unsigned flags = mode == RenameMode::kExchange ? RENAME_EXCHANGE : RENAME_NOREPLACE;
   if (syscall(SYS_renameat2, folder, from.c_str(), folder, to.c_str(), flags) == 0) return 0;
   return errno;
 #else
+  if (mode == RenameMode::kReplace) {
+    return renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
+  }
   (void)folder;
   (void)from;
   (void)to;
@@ -417,8 +424,8 @@ ReplaceResult ReplaceWithTemporary(const std::string& temporary, const std::stri
     return ReplaceResult::kNotReplaced;
   }
   Look looked = LookAt(step.folder, step.target_name);
-  RenameMode mode = looked.kind == EntryKind::kNothing ? RenameMode::kNoReplace
-                                                       : RenameMode::kExchange;
+  RenameMode mode =
+      looked.kind == EntryKind::kNothing ? RenameMode::kNoReplace : RenameMode::kExchange;
   for (int attempt = 0; attempt < kRenameTries; ++attempt) {
     const int error = atomic_rename(step.folder, step.temporary_name, step.target_name, mode);
     if (error == 0) {

@@ -65,14 +65,14 @@ void RemoveTemporary(const std::string& temporary);
 enum class RenameMode {
   kExchange,   // both names must exist; they trade places atomically
   kNoReplace,  // fails with EEXIST when `to` exists
+  kReplace,    // a plain rename(2): what stands at `to` (a file, or an empty folder) goes
 };
 // One such rename of two names in the folder open as `folder`: 0, or the errno value of the
 // failure. EINVAL, ENOSYS and ENOTSUP mean that the file system (or the kernel) does not do it.
-using AtomicRename = std::function<int(int folder, const std::string& from, const std::string& to,
-                                       RenameMode mode)>;
+using AtomicRename =
+    std::function<int(int folder, const std::string& from, const std::string& to, RenameMode mode)>;
 // The system's renameat2, through syscall() (the C library may lack the wrapper).
-int SystemAtomicRename(int folder, const std::string& from, const std::string& to,
-                       RenameMode mode);
+int SystemAtomicRename(int folder, const std::string& from, const std::string& to, RenameMode mode);
 
 enum class ReplaceResult {
   kReplaced,           // the new file stands at the target, the old one is gone, the folder synced

@@ -467,7 +467,8 @@ TEST(ReplaceWithTemporarySwap, AFolderSwappedInAtTheExchangeLosesNothing) {
   ASSERT_TRUE(CreateTemporaryBeside(target, &temporary, &detail)) << detail;
   ASSERT_EQ(write(temporary.descriptor, kNewBytes, sizeof kNewBytes - 1),
             static_cast<ssize_t>(sizeof kNewBytes - 1));
-  ASSERT_TRUE(FinishTemporary(temporary.descriptor, temporary.mode, temporary.path, target, &detail));
+  ASSERT_TRUE(
+      FinishTemporary(temporary.descriptor, temporary.mode, temporary.path, target, &detail));
   close(temporary.descriptor);
   const std::string temporary_name = fs::path(temporary.path).filename();
   const AtomicRename swapping = [&](int at, const std::string& from, const std::string& to,
@@ -514,8 +515,8 @@ TEST(TemporaryNameFor, TheLongFormWhereItFitsTheShortOneBeyond) {
     size_t length;
     bool long_form;
   };
-  for (const Case c : {Case{1, true}, Case{243, true}, Case{244, true}, Case{245, false},
-                       Case{255, false}}) {
+  for (const Case c :
+       {Case{1, true}, Case{243, true}, Case{244, true}, Case{245, false}, Case{255, false}}) {
     SCOPED_TRACE(c.length);
     const std::string target(c.length, 'n');
     const std::string name = TemporaryNameFor(target, "Ab3dE9", 255);
@@ -531,10 +532,17 @@ TEST(HasTemporaryShape, SixLettersOrDigitsAfterEitherForm) {
     bool shape;
   };
   const Case kCases[] = {
-      {"a.OPT.tmp-Ab3dE9", true}, {".velt-Ab3dE9", true},      {"a.OPT.tmp-Ab3dE", false},
-      {"a.OPT.tmp-Ab3dE9x", false}, {"a.OPT.tmp-Ab3d-9", false}, {"b.OPT.tmp-Ab3dE9", false},
-      {"a.OPT", false},           {".velt-Ab3dE", false},      {".velt-Ab3dE9x", false},
-      {"x.velt-Ab3dE9", false},   {"a.OPT.tmp-Ab3dE\xc3", false},
+      {"a.OPT.tmp-Ab3dE9", true},
+      {".velt-Ab3dE9", true},
+      {"a.OPT.tmp-Ab3dE", false},
+      {"a.OPT.tmp-Ab3dE9x", false},
+      {"a.OPT.tmp-Ab3d-9", false},
+      {"b.OPT.tmp-Ab3dE9", false},
+      {"a.OPT", false},
+      {".velt-Ab3dE", false},
+      {".velt-Ab3dE9x", false},
+      {"x.velt-Ab3dE9", false},
+      {"a.OPT.tmp-Ab3dE\xc3", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -587,8 +595,8 @@ TEST_F(TemporaryTest, WhatAKilledRunLeftIsRemovedByTheNextOnlyWhereItIsItsOwn) {
   ASSERT_TRUE(CreateTemporaryBeside(target, &next, &detail)) << detail;
   close(next.descriptor);
   EXPECT_FALSE(fs::exists(left));
-  for (const std::string& kept : {other_target, unmarked, copied, linked, folder_named, live.path,
-                                  folder_ / "second-name"}) {
+  for (const std::string& kept :
+       {other_target, unmarked, copied, linked, folder_named, live.path, folder_ / "second-name"}) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(kept))) << kept;
   }
   EXPECT_EQ(Read(unmarked), "the user's\n");

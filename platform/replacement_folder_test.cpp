@@ -1,21 +1,28 @@
 // Tests of the replacement folder: a new folder and a replaced one written whole with the
-// marker; the targets refused before anything is made (a folder without the marker, empty or
-// not, files and special files, symlinks to them or to nothing) and a symlink to a marked
-// folder followed; the names refused; an old folder holding a file of someone else's left
-// whole beside the new one; and every way of failing (an abandon, the destructor, a rename
-// that fails, something put at the target before the commit, an end signal) leaving the
-// target as it was and no temporary folder.
+// marker that lists them; the targets refused before anything is made (a folder that this
+// writer did not write, or whose marker is copied, altered or names another folder; an old
+// folder holding anything it did not write or changed since, or the file to keep; files and
+// special files, symlinks to them or to nothing) and a symlink to its folder followed; the
+// paths tidied or refused; the names refused; every way of failing (an abandon, the
+// destructor, a rename that fails, something put at the target or into the old folder before
+// the commit, a folder swapped in at the exchange, an end signal) leaving the target as it was
+// and no temporary folder; the file system without exchange; and what a killed run left.
 #include "platform/replacement_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/temporary_cleanup.h"
 #include "tests/support/forked_child.h"
@@ -31,8 +38,7 @@ using testing::FolderEntries;
 using testing::ForkedChild;
 
 const FolderMarker kMarker{".made-by-test", "made by the test\n"};
-
-bool OwnFile(std::string_view name) { return name.ends_with(".html"); }
+using Files = std::vector<std::pair<std::string, std::string>>;
 
 std::string Read(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -45,20 +51,26 @@ void Write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Every file under `path` with its bytes (a subfolder's files by their relative path).
+std::map<std::string, std::string> Contents(const std::string& path) {
+  std::map<std::string, std::string> contents;
+  if (!fs::is_directory(path)) return contents;
+  for (const auto& entry : fs::recursive_directory_iterator(path)) {
+    const std::string relative = fs::relative(entry.path(), path).string();
+    contents[relative] = entry.is_regular_file() ? Read(entry.path().string()) : "(folder)";
+  }
+  return contents;
+}
+
+const AtomicRename kSystem = SystemAtomicRename;
+
 class ReplacementFolderTest : public ::testing::Test {
  protected:
-  // An old site at the target: the marker and two pages.
-  void MakeOldSite() {
-    fs::create_directory(target_);
-    Write(target_ + "/" + kMarker.name, kMarker.bytes);
-    Write(target_ + "/index.html", "old index");
-    Write(target_ + "/abc.html", "old abc");
-  }
   // Begins the folder and writes `files` (name, bytes) into it.
-  bool WriteNew(ReplacementFolder* folder, const std::string& path,
-                const std::vector<std::pair<std::string, std::string>>& files) {
+  bool WriteNew(ReplacementFolder* folder, const std::string& path, const Files& files,
+                const FileIdentity& keep = {}) {
     std::string detail;
-    if (!folder->Begin(path, kMarker, &detail)) {
+    if (!folder->Begin(path, kMarker, keep, &detail)) {
       ADD_FAILURE() << detail;
       return false;
     }
@@ -71,6 +83,27 @@ class ReplacementFolderTest : public ::testing::Test {
     }
     return true;
   }
+  // A site that the writer wrote at `path`: the marker and two pages.
+  void WriteSite(const std::string& path,
+                 const Files& files = {{"index.html", "old index"}, {"abc.html", "old abc"}}) {
+    ReplacementFolder folder;
+    ASSERT_TRUE(WriteNew(&folder, path, files));
+    std::string detail, warning;
+    ASSERT_TRUE(folder.Commit(&detail, &warning)) << detail;
+    ASSERT_EQ(warning, "");
+  }
+  void MakeOldSite() { WriteSite(target_); }
+  // Begin refuses `path`, with `refusal` in its detail, and makes and changes nothing.
+  void ExpectRefused(const std::string& path, const std::string& refusal,
+                     const FileIdentity& keep = {}) {
+    const auto beside = Contents(folder_.Path().string());
+    ReplacementFolder folder;
+    std::string detail;
+    EXPECT_FALSE(folder.Begin(path, kMarker, keep, &detail));
+    EXPECT_NE(detail.find(refusal), std::string::npos) << detail;
+    EXPECT_EQ(Contents(folder_.Path().string()), beside);  // byte for byte, nothing made
+    EXPECT_EQ(RegisteredTemporaries(), 0);
+  }
 
   testing::TempFolder folder_{"velt-site-"};
   const std::string target_ = folder_ / "site";
@@ -78,17 +111,37 @@ class ReplacementFolderTest : public ::testing::Test {
 
 TEST_F(ReplacementFolderTest, ANewFolderIsWrittenWholeWithItsMarker) {
   ReplacementFolder folder;
-  ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new index"}, {"a.html", "new a"}}));
+  ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new index"}, {"a b%.html", "new a"}}));
   EXPECT_FALSE(fs::exists(target_));  // nothing in place before the commit
   std::string detail, warning;
-  ASSERT_TRUE(folder.Commit(OwnFile, &detail, &warning)) << detail;
+  ASSERT_TRUE(folder.Commit(&detail, &warning)) << detail;
+  EXPECT_TRUE(folder.Committed());
   EXPECT_EQ(warning, "");
   EXPECT_EQ(Read(target_ + "/index.html"), "new index");
-  EXPECT_EQ(Read(target_ + "/a.html"), "new a");
-  EXPECT_EQ(Read(target_ + "/" + kMarker.name), kMarker.bytes);
+  EXPECT_EQ(Read(target_ + "/a b%.html"), "new a");
   EXPECT_EQ(FolderEntries(target_).size(), 3u);
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);  // no temporary beside it
   EXPECT_EQ(RegisteredTemporaries(), 0);
+  // The marker: the text, the folder itself, each file made and then listed whole.
+  struct stat self {};
+  struct stat page {};
+  ASSERT_EQ(stat(target_.c_str(), &self), 0);
+  ASSERT_EQ(stat((target_ + "/a b%.html").c_str(), &page), 0);
+  const std::string marker = Read(target_ + "/" + kMarker.name);
+  EXPECT_EQ(marker.rfind(kMarker.bytes + "folder " + std::to_string(self.st_dev) + " " +
+                             std::to_string(self.st_ino) + " site\n",
+                         0),
+            0u)
+      << marker;
+  EXPECT_NE(marker.find("made " + std::to_string(page.st_ino) + " a%20b%25.html\n"),
+            std::string::npos)
+      << marker;
+  EXPECT_NE(marker.find("file " + std::to_string(page.st_ino) + " 5 " +
+                        std::to_string(page.st_mtim.tv_sec) + " " +
+                        std::to_string(page.st_mtim.tv_nsec) + " a%20b%25.html\n"),
+            std::string::npos)
+      << marker;
+  EXPECT_TRUE(marker.ends_with("\nend 2\n")) << marker;
   // The umask's rule for a new folder.
   const mode_t mask = umask(0);
   umask(mask);
@@ -98,42 +151,191 @@ TEST_F(ReplacementFolderTest, ANewFolderIsWrittenWholeWithItsMarker) {
 TEST_F(ReplacementFolderTest, AnOldSiteIsReplacedAndItsFilesRemoved) {
   MakeOldSite();
   chmod(target_.c_str(), 0750);
-  ReplacementFolder folder;
-  ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new index"}}));
-  std::string detail, warning;
-  ASSERT_TRUE(folder.Commit(OwnFile, &detail, &warning)) << detail;
-  EXPECT_EQ(warning, "");
-  EXPECT_EQ(Read(target_ + "/index.html"), "new index");
-  EXPECT_FALSE(fs::exists(target_ + "/abc.html"));
-  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);  // the old folder is gone
-  EXPECT_EQ(fs::status(target_).permissions(), static_cast<fs::perms>(0750));
+  for (const std::string& given : {target_, target_ + "/", target_ + "//", folder_ / ".//site//"}) {
+    SCOPED_TRACE(given);
+    ReplacementFolder folder;
+    ASSERT_TRUE(WriteNew(&folder, given, {{"index.html", "new index"}, {"x.html", "x"}}));
+    EXPECT_EQ(folder.TargetPath(), target_);
+    std::string detail, warning;
+    ASSERT_TRUE(folder.Commit(&detail, &warning)) << detail;
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(Read(target_ + "/index.html"), "new index");
+    EXPECT_FALSE(fs::exists(target_ + "/abc.html"));
+    EXPECT_EQ(FolderEntries(target_).size(), 3u);
+    EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);  // the old folder is gone
+    EXPECT_EQ(fs::status(target_).permissions(), static_cast<fs::perms>(0750));
+  }
+  // A page removed by hand since is nothing to lose.
+  fs::remove(target_ + "/x.html");
+  WriteSite(target_, {{"index.html", "again"}});
+  EXPECT_EQ(FolderEntries(target_).size(), 2u);
 }
 
-TEST_F(ReplacementFolderTest, AnOldSiteHoldingAnotherFileIsLeftWholeBeside) {
-  for (const char* foreign : {"notes.txt", "sub"}) {
-    SCOPED_TRACE(foreign);
-    MakeOldSite();
-    if (std::string(foreign) == "sub") {
-      fs::create_directory(target_ + "/sub.html");  // named as a page, but a folder
+TEST(TidyFolderPath, SlashesAndDotStepsGoEndingDotsAreRefused) {
+  struct Case {
+    const char* path;
+    const char* tidy;  // nullptr: refused
+  };
+  const Case kCases[] = {
+      {"site", "site"},         {"site/", "site"},
+      {".//site//", "site"},    {"./a/./site", "a/site"},
+      {"/x//site/", "/x/site"}, {"../site", "../site"},
+      {".", nullptr},           {"./", nullptr},
+      {"site/.", nullptr},      {"site/./", nullptr},
+      {"..", nullptr},          {"site/..", nullptr},
+      {"../", nullptr},         {"/", nullptr},
+      {"//", nullptr},          {"", nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    std::string tidy, detail;
+    EXPECT_EQ(TidyFolderPath(c.path, &tidy, &detail), c.tidy != nullptr) << detail;
+    if (c.tidy != nullptr) {
+      EXPECT_EQ(tidy, c.tidy);
     } else {
-      Write(target_ + "/notes.txt", "the publisher's notes");
+      EXPECT_NE(detail.find(*c.path == '\0' ? "empty path" : "names no folder of its own"),
+                std::string::npos)
+          << detail;
     }
-    ReplacementFolder folder;
-    ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new index"}}));
-    std::string detail, warning;
-    ASSERT_TRUE(folder.Commit(OwnFile, &detail, &warning)) << detail;
-    EXPECT_EQ(Read(target_ + "/index.html"), "new index");
-    EXPECT_NE(warning.find("the old folder is left at " + target_ + ".tmp-"), std::string::npos)
-        << warning;
-    EXPECT_NE(warning.find("which this command did not write"), std::string::npos) << warning;
-    // The old folder, whole, beside the new one.
-    auto entries = FolderEntries(folder_.Path());
-    ASSERT_EQ(entries.size(), 2u);
-    const std::string old = (folder_.Path() / std::next(entries.begin())->first).string();
-    EXPECT_EQ(Read(old + "/abc.html"), "old abc");
-    EXPECT_EQ(RegisteredTemporaries(), 0);  // and never removed at a signal
-    fs::remove_all(old);
+  }
+}
+
+// Whatever the old site holds besides what the writer wrote, unchanged, refuses the run: the
+// folder stays as it is, byte for byte, and nothing is made.
+TEST_F(ReplacementFolderTest, AnythingElseInTheOldSiteRefusesTheRun) {
+  const std::string data = folder_ / "d.OPT";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* refusal;  // after "site"
+  };
+  const Case kCases[] = {
+      {"a page of the user's", [&] { Write(target_ + "/notes.html", "mine"); },
+       " holds notes.html, which this command did not write"},
+      {"a subfolder", [&] { fs::create_directory(target_ + "/sub.html"); },
+       " holds sub.html, which this command did not write"},
+      {"the data file in a subfolder",
+       [&] {
+         fs::create_directory(target_ + "/data");
+         fs::rename(data, target_ + "/data/x.OPT");
+       },
+       " holds data, which this command did not write"},
+      {"a symlink named as a page", [&] { fs::create_symlink("index.html", target_ + "/z.html"); },
+       " holds z.html"},
+      {"a FIFO", [&] { testing::MakeFifo(target_ + "/f.html"); }, " holds f.html"},
+      {"a page changed, same size", [&] { Write(target_ + "/abc.html", "new abc"); },
+       "/abc.html was changed after this command wrote it"},
+      {"a page changed, its time put back",
+       [&] {
+         struct stat before {};
+         stat((target_ + "/abc.html").c_str(), &before);
+         Write(target_ + "/abc.html", "mine!!!!");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         utimensat(AT_FDCWD, (target_ + "/abc.html").c_str(), times, 0);
+       },
+       "/abc.html was changed after this command wrote it"},
+      {"a page with a second name",
+       [&] { fs::create_hard_link(target_ + "/abc.html", folder_ / "kept.html"); },
+       "/abc.html has another name as well"},
+      {"a page put back as a copy",
+       [&] {
+         fs::copy_file(target_ + "/abc.html", folder_ / "copy");
+         fs::rename(folder_ / "copy", target_ + "/abc.html");
+       },
+       "/abc.html was changed after this command wrote it"},
+      {"the data file as a page's name", [&] { fs::create_hard_link(data, target_ + "/zz.html"); },
+       " holds the data file as zz.html"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeOldSite();
+    Write(data, "the data file");
+    c.change();
+    const FileIdentity keep = IdentityOf(fs::exists(data) ? data : target_ + "/data/x.OPT");
+    ExpectRefused(target_, target_ + c.refusal, keep);
     fs::remove_all(target_);
+    fs::remove(folder_ / "kept.html");
+    fs::remove(data);
+  }
+}
+
+// The marker proves nothing where it is copied or altered, by a byte or more, whatever its
+// length.
+TEST_F(ReplacementFolderTest, AMarkerCopiedOrAlteredMakesNothingTheWriters) {
+  const std::string marker = target_ + "/" + kMarker.name;
+  const auto replace_in_marker = [&](const std::string& from, const std::string& to) {
+    std::string text = Read(marker);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, from.size(), to);
+    const std::string bytes = text;
+    fs::remove(marker);
+    Write(marker, bytes);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* refusal;  // after "site"
+  };
+  static constexpr char kOtherFolder[] =
+      " is a folder that this command did not write (its .made-by-test was written for another "
+      "folder); it is never emptied or replaced";
+  static constexpr char kNone[] =
+      " is a folder that this command did not write (it holds no .made-by-test of its own)";
+  const Case kCases[] = {
+      {"copied beside the user's pages",
+       [&] {
+         const std::string other = folder_ / "other";
+         WriteSite(other);
+         fs::remove_all(target_);
+         fs::create_directory(target_);
+         Write(target_ + "/index.html", "the user's own index");
+         fs::copy_file(other + "/" + kMarker.name, marker);
+         fs::remove_all(other);
+       },
+       kOtherFolder},
+      {"the whole site copied",
+       [&] {
+         fs::rename(target_, folder_ / "original");
+         fs::copy(folder_ / "original", target_);
+         fs::remove_all(folder_ / "original");
+       },
+       kOtherFolder},
+      {"the folder's inode, one digit other",
+       [&] {
+         struct stat self {};
+         stat(target_.c_str(), &self);
+         const std::string inode = std::to_string(self.st_ino);
+         std::string other = inode;
+         other.back() = other.back() == '1' ? '2' : '1';
+         replace_in_marker(" " + inode + " site\n", " " + other + " site\n");
+       },
+       kOtherFolder},
+      {"a page's size, same length",
+       [&] {
+         replace_in_marker(" 7 ", " 8 ");  // "old abc" is 7 bytes
+       },
+       "/abc.html was changed after this command wrote it"},
+      {"the text, one letter other", [&] { replace_in_marker("made by", "made bY"); }, kNone},
+      {"no end line", [&] { replace_in_marker("end 2\n", ""); },
+       " is a folder that this command did not write (its .made-by-test is unfinished)"},
+      {"a line of another kind", [&] { replace_in_marker("end 2\n", "end 2\nkept x\n"); },
+       " is a folder that this command did not write (its .made-by-test is damaged)"},
+      {"the marker a symlink",
+       [&] {
+         fs::rename(marker, folder_ / "real-marker");
+         fs::create_symlink(folder_ / "real-marker", marker);
+       },
+       kNone},
+      {"no marker", [&] { fs::remove(marker); }, kNone},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeOldSite();
+    c.change();
+    ExpectRefused(target_, target_ + c.refusal);
+    fs::remove_all(target_);
+    fs::remove(folder_ / "real-marker");
   }
 }
 
@@ -146,8 +348,8 @@ TEST_F(ReplacementFolderTest, RefusedTargetsMakeNothing) {
   const std::string elsewhere = folder_ / "elsewhere";
   const Case kCases[] = {
       {"empty folder", [](const std::string& path) { return fs::create_directory(path); },
-       "is a folder that this command did not write (it holds no .made-by-test); it is never "
-       "emptied or replaced"},
+       "is a folder that this command did not write (it holds no .made-by-test of its own); it "
+       "is never emptied or replaced"},
       {"folder of files",
        [](const std::string& path) {
          return fs::create_directory(path) && (Write(path + "/index.html", "mine"), true);
@@ -158,11 +360,10 @@ TEST_F(ReplacementFolderTest, RefusedTargetsMakeNothing) {
          return fs::create_directory(path) && (Write(path + "/" + kMarker.name, "other"), true);
        },
        "is a folder that this command did not write"},
-      {"folder with a marker that is a symlink",
-       [&](const std::string& path) {
-         Write(elsewhere, kMarker.bytes);
+      {"folder with the marker's text alone",
+       [](const std::string& path) {
          return fs::create_directory(path) &&
-                symlink(elsewhere.c_str(), (path + "/" + kMarker.name).c_str()) == 0;
+                (Write(path + "/" + kMarker.name, kMarker.bytes), true);
        },
        "is a folder that this command did not write"},
       {"regular file", [](const std::string& path) { return (Write(path, "a file"), true); },
@@ -173,7 +374,7 @@ TEST_F(ReplacementFolderTest, RefusedTargetsMakeNothing) {
        [&](const std::string& path) {
          return fs::create_directory(elsewhere) && symlink("elsewhere", path.c_str()) == 0;
        },
-       "is a symlink to a folder that this command did not write"},
+       "(a symlink to "},
       {"symlink to a file",
        [&](const std::string& path) {
          Write(elsewhere, "a file");
@@ -187,33 +388,26 @@ TEST_F(ReplacementFolderTest, RefusedTargetsMakeNothing) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(c.make(target_)) << std::strerror(errno);
-    const auto before = FolderEntries(folder_.Path());
-    const auto inside = fs::is_directory(target_) ? FolderEntries(target_) : decltype(before){};
-    ReplacementFolder folder;
-    std::string detail;
-    EXPECT_FALSE(folder.Begin(target_, kMarker, &detail));
-    EXPECT_NE(detail.find(target_ + " " + c.refusal), std::string::npos) << detail;
-    EXPECT_EQ(FolderEntries(folder_.Path()), before);  // nothing made, not even a temporary
-    if (fs::is_directory(target_)) {
-      EXPECT_EQ(FolderEntries(target_), inside);  // never emptied
-    }
-    EXPECT_EQ(RegisteredTemporaries(), 0);
+    ExpectRefused(target_, target_ + " " + c.refusal);
     fs::remove_all(target_);
     fs::remove_all(elsewhere);
+  }
+  for (const std::string& path :
+       std::vector<std::string>{folder_ / ".", folder_ / "site/.", folder_ / "..", "/"}) {
+    SCOPED_TRACE(path);
+    ExpectRefused(path, "names no folder of its own");
   }
 }
 
 TEST_F(ReplacementFolderTest, ASymlinkToASiteIsFollowedAndStaysALink) {
   const std::string real = folder_ / "real";
-  fs::create_directory(real);
-  Write(real + "/" + kMarker.name, kMarker.bytes);
-  Write(real + "/old.html", "old");
+  WriteSite(real, {{"old.html", "old"}});
   ASSERT_EQ(symlink("real", target_.c_str()), 0);
   ReplacementFolder folder;
   ASSERT_TRUE(WriteNew(&folder, target_, {{"new.html", "new"}}));
   EXPECT_EQ(folder.TargetPath(), fs::canonical(real).string());
   std::string detail, warning;
-  ASSERT_TRUE(folder.Commit(OwnFile, &detail, &warning)) << detail;
+  ASSERT_TRUE(folder.Commit(&detail, &warning)) << detail;
   EXPECT_TRUE(fs::is_symlink(target_));
   EXPECT_EQ(Read(target_ + "/new.html"), "new");
   EXPECT_FALSE(fs::exists(real + "/old.html"));
@@ -223,8 +417,9 @@ TEST_F(ReplacementFolderTest, ASymlinkToASiteIsFollowedAndStaysALink) {
 TEST_F(ReplacementFolderTest, OnlyPlainNamesAreFilesOfTheFolder) {
   ReplacementFolder folder;
   std::string detail;
-  ASSERT_TRUE(folder.Begin(target_, kMarker, &detail)) << detail;
-  for (const std::string name : {"", ".", "..", "a/b", "../escape.html", kMarker.name.c_str()}) {
+  ASSERT_TRUE(folder.Begin(target_, kMarker, {}, &detail)) << detail;
+  for (const std::string name :
+       {"", ".", "..", "a/b", "a\nb", "../escape.html", kMarker.name.c_str()}) {
     SCOPED_TRACE(name);
     FolderFile file;
     EXPECT_FALSE(folder.CreateFile(name, &file, &detail));
@@ -239,7 +434,7 @@ TEST_F(ReplacementFolderTest, OnlyPlainNamesAreFilesOfTheFolder) {
 
 TEST_F(ReplacementFolderTest, AbandonAndTheDestructorLeaveTheOldSite) {
   MakeOldSite();
-  const auto before = FolderEntries(target_);
+  const auto before = Contents(target_);
   {
     ReplacementFolder folder;
     ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new"}}));
@@ -250,43 +445,64 @@ TEST_F(ReplacementFolderTest, AbandonAndTheDestructorLeaveTheOldSite) {
     ReplacementFolder folder;
     ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new"}}));
   }
-  EXPECT_EQ(FolderEntries(target_), before);
+  EXPECT_EQ(Contents(target_), before);
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
   EXPECT_EQ(RegisteredTemporaries(), 0);
 }
 
 TEST_F(ReplacementFolderTest, AFailedRenameLeavesTheOldSite) {
   MakeOldSite();
-  const auto before = FolderEntries(target_);
+  const auto before = Contents(target_);
   ReplacementFolder folder;
   ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new"}}));
   std::string detail, warning;
   const AtomicRename failing = [](int, const std::string&, const std::string&, RenameMode) {
     return EACCES;
   };
-  EXPECT_FALSE(folder.Commit(OwnFile, &detail, &warning, failing));
+  EXPECT_FALSE(folder.Commit(&detail, &warning, failing));
+  EXPECT_FALSE(folder.Committed());
   EXPECT_NE(detail.find("cannot rename the new folder to " + target_), std::string::npos) << detail;
-  EXPECT_EQ(FolderEntries(target_), before);
+  EXPECT_EQ(Contents(target_), before);
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
   EXPECT_EQ(RegisteredTemporaries(), 0);
 }
 
-TEST_F(ReplacementFolderTest, WithoutAtomicRenamesTwoRenamesDoIt) {
-  const AtomicRename refused = [](int, const std::string&, const std::string&, RenameMode) {
-    return EINVAL;
-  };
+// Without the exchange the old folder is emptied where it stands and the new one renamed over
+// it: at the moment between the two steps a folder stands at the target, and a failure there
+// leaves one.
+TEST_F(ReplacementFolderTest, WithoutTheExchangeAFolderStandsAtEveryStep) {
   for (const bool old_site : {false, true}) {
-    SCOPED_TRACE(old_site);
-    if (old_site) MakeOldSite();
-    ReplacementFolder folder;
-    ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new"}}));
-    std::string detail, warning;
-    ASSERT_TRUE(folder.Commit(OwnFile, &detail, &warning, refused)) << detail;
-    EXPECT_EQ(warning, "");
-    EXPECT_EQ(Read(target_ + "/index.html"), "new");
-    EXPECT_FALSE(fs::exists(target_ + "/abc.html"));
-    EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
-    fs::remove_all(target_);
+    for (const bool fail_between : {false, true}) {
+      SCOPED_TRACE(std::to_string(old_site) + std::to_string(fail_between));
+      if (old_site) MakeOldSite();
+      ReplacementFolder folder;
+      ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new"}}));
+      bool target_stood = true;
+      const AtomicRename refused = [&](int at, const std::string& from, const std::string& to,
+                                       RenameMode mode) {
+        if (mode != RenameMode::kReplace) return EINVAL;
+        target_stood = !old_site || fs::is_directory(target_);
+        if (fail_between) return EIO;
+        return SystemAtomicRename(at, from, to, mode);
+      };
+      std::string detail, warning;
+      EXPECT_EQ(folder.Commit(&detail, &warning, refused), !fail_between) << detail;
+      EXPECT_TRUE(target_stood);
+      EXPECT_EQ(warning, "");
+      if (fail_between) {
+        EXPECT_EQ(fs::is_directory(target_), old_site);
+        EXPECT_NE(detail.find(old_site ? "is emptied, but the new one cannot be renamed to it"
+                                       : "cannot rename the new folder to"),
+                  std::string::npos)
+            << detail;
+      } else {
+        EXPECT_EQ(Read(target_ + "/index.html"), "new");
+        EXPECT_FALSE(fs::exists(target_ + "/abc.html"));
+      }
+      EXPECT_EQ(FolderEntries(folder_.Path()).size(), old_site || !fail_between ? 1u : 0u);
+      EXPECT_EQ(RegisteredTemporaries(), 0);
+      fs::remove_all(target_);
+    }
   }
 }
 
@@ -301,7 +517,7 @@ TEST_F(ReplacementFolderTest, SomethingPutAtTheTargetBeforeTheCommitStays) {
        [](const std::string& path) {
          return fs::create_directory(path) && (Write(path + "/mine.txt", "mine"), true);
        },
-       "became a folder without .made-by-test"},
+       "is a folder that this command did not write"},
       {"FIFO", testing::MakeFifo, "became a FIFO"},
       {"symlink", [](const std::string& path) { return symlink("elsewhere", path.c_str()) == 0; },
        "became a symlink"},
@@ -313,7 +529,7 @@ TEST_F(ReplacementFolderTest, SomethingPutAtTheTargetBeforeTheCommitStays) {
     ASSERT_TRUE(c.make(target_));
     const auto before = FolderEntries(folder_.Path());
     std::string detail, warning;
-    EXPECT_FALSE(folder.Commit(OwnFile, &detail, &warning));
+    EXPECT_FALSE(folder.Commit(&detail, &warning));
     EXPECT_NE(detail.find(target_ + " " + c.found), std::string::npos) << detail;
     auto after = FolderEntries(folder_.Path());
     EXPECT_EQ(after.size(), 1u);  // what was put there, and no temporary
@@ -326,16 +542,94 @@ TEST_F(ReplacementFolderTest, SomethingPutAtTheTargetBeforeTheCommitStays) {
   }
 }
 
+// A file put into the old site after Begin is found after the exchange: the old site goes back
+// with it, whole.
+TEST_F(ReplacementFolderTest, AFilePutIntoTheOldSiteBeforeTheCommitStaysInIt) {
+  MakeOldSite();
+  ReplacementFolder folder;
+  ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new"}}));
+  Write(target_ + "/notes.html", "mine");
+  const auto before = Contents(target_);
+  std::string detail, warning;
+  EXPECT_FALSE(folder.Commit(&detail, &warning));
+  EXPECT_NE(detail.find(target_ + " holds notes.html, which this command did not write"),
+            std::string::npos)
+      << detail;
+  EXPECT_EQ(Contents(target_), before);
+  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
+  EXPECT_EQ(RegisteredTemporaries(), 0);
+}
+
+// At the moment of the exchange another site is swapped in under the temporary's name, or the
+// whole parent folder for another: nothing of the swapped-in folders is lost.
+TEST_F(ReplacementFolderTest, AFolderSwappedInAtTheExchangeLosesNothing) {
+  const std::string work = folder_ / "work";
+  const std::string site = work + "/site";
+  const std::string other = folder_ / "other";
+  const std::string moved = folder_ / "moved";
+  struct Case {
+    const char* name;
+    bool parent;  // the parent folder swapped, not the old site
+  };
+  for (const Case c : {Case{"the old site", false}, Case{"the parent folder", true}}) {
+    SCOPED_TRACE(c.name);
+    fs::create_directory(work);
+    WriteSite(site);
+    WriteSite(other, {{"index.html", "other index"}, {"o.html", "other o"}});
+    const auto old_site = Contents(site);
+    const auto other_site = Contents(other);
+    ReplacementFolder folder;
+    ASSERT_TRUE(WriteNew(&folder, site, {{"index.html", "new"}}));
+    const std::string temporary_name = fs::path(folder.TemporaryPath()).filename();
+    bool swapped = false;
+    const AtomicRename swapping = [&](int at, const std::string& from, const std::string& to,
+                                      RenameMode mode) {
+      const int error = SystemAtomicRename(at, from, to, mode);
+      if (swapped) return error;
+      swapped = true;
+      if (mode == RenameMode::kExchange && error == 0 && !c.parent) {
+        fs::rename(work + "/" + temporary_name, moved);  // the old site taken away
+        fs::rename(other, work + "/" + temporary_name);  // another site in its place
+        return 0;
+      }
+      if (error == 0 && c.parent) {
+        fs::rename(work, moved);
+        fs::create_directory(work);
+        fs::rename(other, work + "/" + temporary_name);
+      }
+      return error;
+    };
+    std::string detail, warning;
+    const bool committed = folder.Commit(&detail, &warning, swapping);
+    if (c.parent) {
+      // The step went on in the parent it began in, now at "moved".
+      EXPECT_TRUE(committed) << detail;
+      EXPECT_EQ(Read(moved + "/site/index.html"), "new");
+      EXPECT_EQ(Contents(work + "/" + temporary_name), other_site);
+    } else {
+      EXPECT_FALSE(committed);
+      EXPECT_NE(detail.find("became another folder"), std::string::npos) << detail;
+      EXPECT_EQ(Contents(moved), old_site);
+      EXPECT_EQ(Contents(site), other_site);  // put back where the old site stood
+      EXPECT_FALSE(fs::exists(work + "/" + temporary_name));
+    }
+    EXPECT_EQ(RegisteredTemporaries(), 0);
+    fs::remove_all(work);
+    fs::remove_all(moved);
+    fs::remove_all(other);
+  }
+}
+
 TEST_F(ReplacementFolderTest, AnEndSignalRemovesTheTemporaryFolder) {
   MakeOldSite();
-  const auto before = FolderEntries(target_);
+  const auto before = Contents(target_);
   ForkedChild child;
   ASSERT_TRUE(child.Start([&](const ChildPipes& pipes) {
     RemoveTemporariesOnEndSignals();
     ReplacementFolder folder;
     std::string detail;
     FolderFile file;
-    if (!folder.Begin(target_, kMarker, &detail) ||
+    if (!folder.Begin(target_, kMarker, {}, &detail) ||
         !folder.CreateFile("index.html", &file, &detail) || !file.Write("half a page")) {
       return 2;
     }
@@ -348,7 +642,87 @@ TEST_F(ReplacementFolderTest, AnEndSignalRemovesTheTemporaryFolder) {
   ASSERT_EQ(kill(child.Pid(), SIGTERM), 0);
   EXPECT_TRUE(testing::EndedBySignal(child.Wait(), SIGTERM));
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
-  EXPECT_EQ(FolderEntries(target_), before);
+  EXPECT_EQ(Contents(target_), before);
+}
+
+// A run killed (SIGKILL) while it writes leaves its temporary folder; the next run on the same
+// target removes it, and nothing that only looks like it.
+TEST_F(ReplacementFolderTest, WhatAKilledRunLeftIsRemovedByTheNextOnly) {
+  MakeOldSite();
+  const auto before = Contents(target_);
+  const auto killed_run = [&](const std::string& path, const Files& files) {
+    ForkedChild child;
+    EXPECT_TRUE(child.Start([&](const ChildPipes& pipes) {
+      ReplacementFolder folder;
+      std::string detail;
+      if (!folder.Begin(path, kMarker, {}, &detail)) return 2;
+      FolderFile open_file;
+      for (const auto& [name, bytes] : files) {
+        FolderFile file;
+        if (!folder.CreateFile(name, &file, &detail) || !file.Write(bytes) || !file.Close()) {
+          return 3;
+        }
+      }
+      if (!folder.CreateFile("being-written.html", &open_file, &detail)) return 4;
+      pipes.Say(folder.TemporaryPath() + "\n");
+      pipes.WaitForWord();
+      return 0;
+    }));
+    const std::string temporary = child.ReadLine();
+    kill(child.Pid(), SIGKILL);
+    EXPECT_TRUE(testing::EndedBySignal(child.Wait(), SIGKILL));
+    EXPECT_TRUE(fs::is_directory(temporary)) << temporary;
+    return temporary;
+  };
+  const std::string left_with_mine = killed_run(target_, {{"b.html", "b"}});
+  Write(left_with_mine + "/mine.html", "dropped in by hand");
+  // Each run removes what the one before left: here all but the file dropped in.
+  const std::string left = killed_run(target_, {{"index.html", "half"}, {"a.html", "a"}});
+  EXPECT_EQ(Contents(left_with_mine),
+            (std::map<std::string, std::string>{{"mine.html", "dropped in by hand"}}));
+  const std::string other_target = folder_ / "other";
+  const std::string other_left = killed_run(other_target, {{"index.html", "other"}});
+  // Named like a leftover of site's: a folder of the user's, and one with a copied marker.
+  const std::string lookalike = target_ + ".tmp-Mine01";
+  fs::create_directory(lookalike);
+  Write(lookalike + "/index.html", "the user's");
+  const std::string copied = target_ + ".tmp-Copy01";
+  fs::copy(left, copied);
+  const auto copied_contents = Contents(copied);
+  const auto other_contents = Contents(other_left);
+  // A run still writing.
+  ReplacementFolder live;
+  std::string detail;
+  ASSERT_TRUE(live.Begin(target_, kMarker, {}, &detail)) << detail;
+  const auto live_contents = Contents(live.TemporaryPath());
+
+  // Beside names too long for the long form, leftovers of two targets share a form.
+  const std::string long_target = folder_ / std::string(250, 'L');
+  const std::string long_left = killed_run(long_target, {{"index.html", "long"}});
+  const std::string longer_left =
+      killed_run(folder_ / std::string(251, 'M'), {{"index.html", "longer"}});
+  EXPECT_EQ(fs::path(long_left).filename().string().rfind(".velt-", 0), 0u) << long_left;
+  const auto longer_contents = Contents(longer_left);
+
+  ReplacementFolder next;
+  ASSERT_TRUE(WriteNew(&next, target_, {{"index.html", "new"}}));
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_EQ(Contents(left_with_mine),
+            (std::map<std::string, std::string>{{"mine.html", "dropped in by hand"}}));
+  EXPECT_EQ(Contents(other_left), other_contents);
+  EXPECT_EQ(Read(lookalike + "/index.html"), "the user's");
+  EXPECT_EQ(Contents(copied), copied_contents);
+  EXPECT_EQ(copied_contents.size(), 4u);  // the marker, two pages and the one being written
+  EXPECT_EQ(Contents(live.TemporaryPath()), live_contents);
+  EXPECT_EQ(Contents(target_), before);
+  std::string warning;
+  ASSERT_TRUE(next.Commit(&detail, &warning)) << detail;
+  live.Abandon();
+  EXPECT_TRUE(fs::is_directory(long_left));  // not site's
+  ReplacementFolder long_next;
+  ASSERT_TRUE(WriteNew(&long_next, long_target, {{"index.html", "new"}}));
+  EXPECT_FALSE(fs::exists(long_left));
+  EXPECT_EQ(Contents(longer_left), longer_contents);
 }
 
 TEST(RemoveFlatFolder, RemovesManyFilesThenTheFolderButNoSubfolder) {

@@ -24,6 +24,11 @@ class ConsoleWriterTest : public ::testing::Test {
     std::string text(screen_.Row(row));
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
+  // Columns 60 to 62 of a row, without trailing blanks.
+  std::string Label(int row) const {
+    std::string text(screen_.Row(row).substr(59, 3));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
   // Runs `body` and returns the exit code it ended with, or -1 when it returned.
   template <typename Body>
   int EndCode(Body body) {
@@ -165,6 +170,46 @@ TEST_F(ConsoleWriterTest, BackspaceAndBellCharacters) {
   console_.WriteText("\b\aX");
   EXPECT_EQ(Row(2), "X");  // not past column 1
   EXPECT_EQ(display_.BeepCount(), 1);
+}
+
+// The three moving control characters at the screen's edges, each written at a place and
+// followed by an "X" that shows where the cursor went: Backspace stops at column 1, carriage
+// return goes to column 1, and line feed goes down one row in the same column, scrolling the
+// screen up (rows_up, seen by the labels written at column 60 of each row) when it leaves
+// row 25. An X in column 80 wraps, and on row 25 scrolls once more.
+struct ControlCase {
+  int column;
+  int row;
+  const char* text;
+  int x_column;  // where the X lands
+  int x_row;
+  int rows_up;
+};
+
+TEST_F(ConsoleWriterTest, ControlCharactersAtTheScreensEdges) {
+  const ControlCase kCases[] = {
+      {1, 1, "\b", 1, 1, 0},      {2, 1, "\b", 1, 1, 0},     {3, 1, "\b", 2, 1, 0},
+      {80, 1, "\b", 79, 1, 0},    {1, 25, "\b", 1, 25, 0},   {2, 25, "\b\b", 1, 25, 0},
+      {40, 10, "\r", 1, 10, 0},   {1, 10, "\r", 1, 10, 0},   {80, 25, "\r", 1, 25, 0},
+      {1, 23, "\n", 1, 24, 0},    {5, 24, "\n", 5, 25, 0},   {5, 25, "\n", 5, 25, 1},
+      {80, 25, "\n", 80, 24, 2},  {1, 24, "\n\n", 1, 25, 1}, {1, 25, "\n\n", 1, 25, 2},
+      {30, 25, "\r\n", 1, 25, 1}, {1, 1, "\n", 1, 2, 0},
+  };
+  for (const ControlCase& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)) + " at column " +
+                 std::to_string(c.column) + ", row " + std::to_string(c.row));
+    console_.ClearScreen();
+    for (int row = 1; row <= kScreenRows; ++row) {
+      console_.MoveCursor(60, row);
+      console_.WriteText("R" + std::to_string(row));
+    }
+    console_.MoveCursor(c.column, c.row);
+    console_.WriteText(c.text);
+    console_.WriteText("X");
+    EXPECT_EQ(screen_.At(c.x_column, c.x_row), 'X');
+    EXPECT_EQ(Label(1), "R" + std::to_string(1 + c.rows_up));
+    EXPECT_EQ(Label(25), c.rows_up > 0 ? "" : "R25");  // a blank row came in at the bottom
+  }
 }
 
 TEST_F(ConsoleWriterTest, ReadLineEchoesAndEndsWithALineEnd) {

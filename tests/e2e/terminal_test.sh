@@ -76,6 +76,17 @@ tmux_expect_equal "cursor after the end" "0 $(($(grep -n '^exit 255$' "$W/keys.t
 expect_modes_restored keys
 expect_normal_screen keys
 
+# --- The glyphs at the edges of printable ASCII, 7Fh among them (a house, not a DEL byte),
+# each in its own cell: the mark after them stays in its column.
+tmux_run "$KEY_ECHO"
+tmux_wait_for_text "$TITLE"
+tmux_send_text "g"
+tmux_wait_for_text ":G"
+glyph_row=$(tmux_picture | grep -F "G:")
+tmux_expect_equal "glyphs 1Fh, 20h, 7Eh, 7Fh and 80h" "G:▼ ~⌂Ç:G" "$glyph_row"
+tmux_send_text "q"
+tmux_wait_for_exit
+
 # --- "q" ends with exit code 0, seen as the pane's own status.
 tmux_run "$KEY_ECHO"
 tmux_wait_for_text "$TITLE"
@@ -196,6 +207,15 @@ tmux_wait_for_text "exit 0"
 tmux_capture "$W/handover.txt"
 tmux_compare "$GOLDEN/terminal_handover.txt" "$W/handover.txt"
 expect_modes_restored handover
+
+# --- An end signal while a child program runs, after the child changed the terminal's modes
+# (no echo, no line editing): the program ends with 128 + 15 once the child is done, and
+# its close puts back the modes of before it started, whatever the child left.
+run_wrapped handover_end "KEY_ECHO_CHILD=stty -echo -icanon </dev/tty; kill -TERM \$PPID; echo child-ran"
+tmux_wait_for_text "$TITLE"
+tmux_send_text "h"
+tmux_wait_for_text "exit 143"
+expect_modes_restored handover_end
 
 # --- A window smaller than 80 x 25 shows what fits and a notice; back at full size the whole
 # picture is drawn again.

@@ -3,7 +3,8 @@
 // ("00 48" for an extended key). "q" ends it with exit code 0; Ctrl-C ends it as the break
 // does everywhere (^C, exit code 255). "h" runs the shell command in KEY_ECHO_CHILD, if set,
 // with the terminal handed over to it. "k" aborts (SIGABRT) and "s" raises SIGSEGV, as a
-// crash would. No terminal: runtime error 102 on standard error.
+// crash would. "g" writes a row of glyphs at the edges of printable ASCII (1Fh, 20h, 7Eh, 7Fh,
+// 80h) between two marks. No terminal: runtime error 102 on standard error.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,10 @@ int main() {
     console.WriteText(text);
     console.EndLine();
     if (code == 'q') break;
+    if (code == 'g') {
+      console.WriteText("G:\x1F\x20\x7E\x7F\x80:G");
+      console.EndLine();
+    }
     if (code == 'k' || code == 's') console.Flush();  // the echo in view before the end
     if (code == 'k') std::abort();
     if (code == 's') std::raise(SIGSEGV);

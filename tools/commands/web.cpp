@@ -27,9 +27,11 @@ constexpr char kWebHelp[] =
     "\n"
     "The site is written into a new folder beside FOLDER and put in its place in one step\n"
     "when it is whole; on any failure FOLDER stays as it was. FOLDER must not exist yet, or\n"
-    "be a site that this command wrote (it holds the file .forecast-data-web); any other\n"
-    "folder is refused and left untouched, as are files, special files and symlinks to\n"
-    "anything but such a site. DATAFILE may not be in FOLDER.\n"
+    "be a site that this command wrote: its file .forecast-data-web names that very folder\n"
+    "and lists every file written into it. A folder that holds anything else (a file of\n"
+    "yours, a page changed since, a subfolder, the data file) is refused, naming it, and left\n"
+    "as it is, as is any other folder, a file, a special file and a symlink to anything but\n"
+    "such a site. FOLDER/ is FOLDER; a FOLDER that ends in . or .. is refused.\n"
     "\n"
     "A run that takes longer than about a second shows the records so far on standard error\n"
     "when that is a terminal. A summary line goes to standard output; --quiet leaves out both.\n"
@@ -46,16 +48,21 @@ int RunWeb(const CommandCall& call) {
     return call.UsageError("a site is a folder, not standard output (-); name the folder");
   }
 
+  std::string error;
+  std::string tidy_folder;
+  if (!TidyFolderPath(folder_path, &tidy_folder, &error)) {
+    call.Error() << error;
+    return kExitFailure;
+  }
   RecordFile file;
   if (!OpenForecastData(call.Row().name, data_path, &file, err)) return kExitFailure;
   // The old site is replaced whole: it cannot hold the file the new one is made from.
-  const FileIdentity folder = IdentityOf(folder_path);
+  const FileIdentity folder = IdentityOf(tidy_folder);
   if (SameFile(IdentityOf(FolderOf(data_path)), folder)) {
     call.Error() << data_path << " is in " << folder_path
                  << ", which is replaced whole; keep the data file outside the site";
     return kExitFailure;
   }
-  std::string error;
   IssueFacts facts;
   if (!ReadIssueFacts(file, &facts, &error)) {
     call.Error() << data_path << ": " << error;
@@ -63,7 +70,7 @@ int RunWeb(const CommandCall& call) {
   }
 
   ReplacementFolder site;
-  if (!site.Begin(folder_path, WebSiteMarker(), &error)) {
+  if (!site.Begin(folder_path, WebSiteMarker(), IdentityOf(data_path), &error)) {
     call.Error() << error;
     return kExitFailure;
   }
@@ -76,7 +83,7 @@ int RunWeb(const CommandCall& call) {
   }
   progress.Clear();
   std::string warning;
-  if (!call.CommitTarget([&] { return site.Commit(IsWebSiteFile, &error, &warning); })) {
+  if (!call.CommitTarget([&] { return site.Commit(&error, &warning); })) {
     call.Error() << error;
     return kExitFailure;
   }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -187,21 +188,21 @@ TEST_F(WebCommandTest, APageHoldsTheReportTheRecordsAndTheChart) {
 
 TEST_F(WebCommandTest, EachPagesPolicyNamesTheDigestsOfItsOwnStyleAndScript) {
   ASSERT_EQ(Tool({"web", data_, site_}).code, kExitOk);
-  const std::string style = CspHashSource(SiteStyleSheet());
-  const std::string script = CspHashSource(IndexScript());
+  const std::string style = CspHashSource(SiteStyleSheet().View());
+  const std::string script = CspHashSource(IndexScript().View());
   const std::string index = Read(site_ + "/index.html");
   EXPECT_EQ(Between(index, "<meta http-equiv=\"Content-Security-Policy\" content=\"", "\">"),
             "default-src &#39;none&#39;; style-src " + HtmlAttribute(style) + "; script-src " +
                 HtmlAttribute(script) +
                 "; img-src &#39;none&#39;; base-uri &#39;none&#39;; form-action &#39;none&#39;");
-  EXPECT_EQ(Between(index, "<style>", "</style>"), SiteStyleSheet());
-  EXPECT_EQ(Between(index, "<script>", "</script>"), IndexScript());
+  EXPECT_EQ(Between(index, "<style>", "</style>"), SiteStyleSheet().View());
+  EXPECT_EQ(Between(index, "<script>", "</script>"), IndexScript().View());
   EXPECT_EQ(Count(index, "<script"), 1u);
   const std::string page = Read(site_ + "/gap.html");
   EXPECT_EQ(Between(page, "<meta http-equiv=\"Content-Security-Policy\" content=\"", "\">"),
             "default-src &#39;none&#39;; style-src " + HtmlAttribute(style) +
                 "; img-src &#39;none&#39;; base-uri &#39;none&#39;; form-action &#39;none&#39;");
-  EXPECT_EQ(Between(page, "<style>", "</style>"), SiteStyleSheet());
+  EXPECT_EQ(Between(page, "<style>", "</style>"), SiteStyleSheet().View());
   EXPECT_EQ(Count(page, "<script"), 0u);
   EXPECT_EQ(Count(page, "style=\""), 0u);  // no style attribute: the policy would refuse it
 }
@@ -328,13 +329,13 @@ TEST_F(WebCommandTest, AFolderTheCommandDidNotWriteIsNeverTouched) {
   struct Case {
     const char* name;
     std::function<bool(const std::string&)> make;
-    const char* refusal;  // after "SITE "
+    std::string refusal;  // after "SITE "
   };
   const std::string elsewhere = folder_ / "elsewhere";
   const Case kCases[] = {
       {"empty folder", [](const std::string& path) { return fs::create_directory(path); },
-       "is a folder that this command did not write (it holds no .forecast-data-web); it is "
-       "never emptied or replaced"},
+       "is a folder that this command did not write (it holds no .forecast-data-web of its own); "
+       "it is never emptied or replaced"},
       {"folder of files",
        [](const std::string& path) {
          std::string error;
@@ -354,7 +355,7 @@ TEST_F(WebCommandTest, AFolderTheCommandDidNotWriteIsNeverTouched) {
        [&](const std::string& path) {
          return fs::create_directory(elsewhere) && symlink("elsewhere", path.c_str()) == 0;
        },
-       "is a symlink to a folder that this command did not write"},
+       "(a symlink to " + elsewhere + ") is a folder that this command did not write"},
       {"dangling symlink",
        [](const std::string& path) { return symlink("nothing-here", path.c_str()) == 0; },
        "is a symlink to nothing (dangling)"},
@@ -374,6 +375,94 @@ TEST_F(WebCommandTest, AFolderTheCommandDidNotWriteIsNeverTouched) {
     }
     fs::remove_all(site_);
     fs::remove_all(elsewhere);
+  }
+}
+
+// What the user put into a site, or changed in it, and the data file anywhere under it: the
+// run is refused naming it, and the site stays as it was, byte for byte.
+TEST_F(WebCommandTest, ASitesFolderIsTheCommandsOnlyAsFarAsItWroteIt) {
+  const std::string zz = site_ + "/zz.html";
+  const std::string link = folder_ / "l.OPT";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::string data;     // the data file given
+    std::string refusal;  // after "forecast-data web: "
+  };
+  const Case kCases[] = {
+      {"a page of the user's",
+       [&] {
+         std::string error;
+         WriteWholeFile(site_ + "/notes.html", "mine\n", &error);
+       },
+       data_, site_ + " holds notes.html, which this command did not write"},
+      {"a page of the site's changed",
+       [&] {
+         std::string error;
+         WriteWholeFile(site_ + "/rise.html", "my own rise page\n", &error);
+       },
+       data_, site_ + "/rise.html was changed after this command wrote it"},
+      {"the data file copied in, named by a symlink",
+       [&] {
+         fs::copy_file(data_, zz);
+         fs::create_symlink(zz, link);
+       },
+       link, site_ + " holds the data file as zz.html"},
+      {"the data file linked in",
+       [&] { fs::create_hard_link(data_, zz); }, data_, site_ + " holds the data file as zz.html"},
+      {"the data file in a subfolder",
+       [&] {
+         fs::create_directory(site_ + "/data");
+         fs::copy_file(data_, site_ + "/data/x.OPT");
+       },
+       site_ + "/data/x.OPT", site_ + " holds data, which this command did not write"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Tool({"web", data_, site_}).code, kExitOk);
+    c.change();
+    const auto before = FolderEntries(folder_.Path());
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(site_)) {
+      contents[entry.path()] = entry.is_regular_file() ? Read(entry.path()) : "(folder)";
+    }
+    const ToolRun run = Tool({"web", c.data, site_});
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_NE(run.err.find("forecast-data web: " + c.refusal), std::string::npos) << run.err;
+    EXPECT_EQ(FolderEntries(folder_.Path()), before);  // no temporary beside it
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(site_)) {
+      after[entry.path()] = entry.is_regular_file() ? Read(entry.path()) : "(folder)";
+    }
+    EXPECT_EQ(after, contents);
+    fs::remove_all(site_);
+    fs::remove(link);
+  }
+}
+
+// The site's folder named with slashes to spare, as completion gives it, works as its name; a
+// name that ends in . or .. is refused before anything is written.
+TEST_F(WebCommandTest, TheFolderWithSlashesIsTheFolderDotsAreRefused) {
+  for (const std::string& given : {site_ + "/", folder_ / ".//site//", site_ + "//"}) {
+    SCOPED_TRACE(given);
+    const ToolRun run = Tool({"web", "--quiet", data_, given});
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    EXPECT_TRUE(fs::exists(site_ + "/index.html"));
+    EXPECT_EQ(FolderEntries(folder_.Path()).size(), 3u);  // text, data, site
+  }
+  const ToolRun fresh = Tool({"web", "--quiet", data_, folder_ / "newsite/"});
+  ASSERT_EQ(fresh.code, kExitOk) << fresh.err;
+  EXPECT_TRUE(fs::exists(folder_ / "newsite/index.html"));
+  fs::remove_all(folder_ / "newsite");
+  for (const std::string& given : {folder_ / ".", site_ + "/.", site_ + "/..", folder_ / "./"}) {
+    SCOPED_TRACE(given);
+    const auto before = FolderEntries(folder_.Path());
+    const ToolRun run = Tool({"web", data_, given});
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_NE(run.err.find("forecast-data web: " + given + " names no folder of its own"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(FolderEntries(folder_.Path()), before);
   }
 }
 

@@ -3,6 +3,7 @@
 // values are the only places a text of the file goes; no text of the file is ever put into a
 // script or a style sheet. Whatever the bytes, what comes out is valid UTF-8 that the HTML
 // parser reads as text only: no markup, no character reference it did not write, no control.
+// Pages reach these escapes only through the page writer (html_writer.h).
 #pragma once
 
 #include <string>

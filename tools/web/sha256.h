@@ -1,6 +1,8 @@
 // SHA-256 (FIPS 180-4) and the base64 form (RFC 4648) that a Content-Security-Policy hash
 // source carries: the web edition allows its pages' own inline style sheet and script by
-// their digests, so that no other script or style can run on them. Pure functions.
+// their digests, so that no other script or style can run on them. Pure functions. Written
+// here, beside the assets it digests, rather than taken from a library: it digests only those
+// two fixed texts, and the programs need no library beyond curses and SQLite.
 #pragma once
 
 #include <array>

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "support/console_writer.h"
-#include "tools/web/html_text.h"
 
 namespace velt::tool {
 
@@ -20,25 +19,31 @@ constexpr double kRight = 700;
 constexpr double kTop = 16;
 constexpr double kBottom = 216;
 
+// The values of a label's text-anchor.
+constexpr Markup kStart = "start", kMiddle = "middle", kEnd = "end";
+
 // "1 to 3 weeks".
 std::string HorizonWeeks(size_t k) { return std::string(kHorizons[k].weeks) + " weeks"; }
 
-// A coordinate with one decimal (rounded half away from zero), whatever the locale.
-void AppendNumber(std::string& out, double value) {
+// A coordinate with one decimal (rounded half away from zero), whatever the locale, in an
+// attribute's value.
+void AppendNumber(HtmlWriter& out, double value) {
   const long long tenths = std::llround(value * 10);
-  if (tenths < 0) out += '-';
   const unsigned long long magnitude = tenths < 0 ? 0ull - static_cast<unsigned long long>(tenths)
                                                   : static_cast<unsigned long long>(tenths);
-  char buffer[24];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 10);
-  out.append(buffer, error == std::errc() ? end : buffer);
-  out += '.';
-  out += static_cast<char>('0' + magnitude % 10);
+  char buffer[32];
+  char* at = buffer;
+  if (tenths < 0) *at++ = '-';
+  const auto [end, error] = std::to_chars(at, buffer + sizeof buffer - 2, magnitude / 10);
+  at = error == std::errc() ? end : at;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + magnitude % 10);
+  out.Attribute(std::string_view(buffer, static_cast<size_t>(at - buffer)));
 }
 
-void AppendPoint(std::string& out, double x, double y) {
+void AppendPoint(HtmlWriter& out, double x, double y) {
   AppendNumber(out, x);
-  out += ',';
+  out += ",";
   AppendNumber(out, y);
 }
 
@@ -52,22 +57,24 @@ struct Scale {
   double Y(double value) const { return kBottom - (value - low) / (high - low) * (kBottom - kTop); }
 };
 
-void AppendLine(std::string& out, const char* css_class, const Scale& scale,
+void AppendLine(HtmlWriter& out, Markup css_class, const Scale& scale,
                 const std::vector<WebChartWeek>& weeks, int horizon) {
   out += "<polyline class=\"";
   out += css_class;
   out += "\" points=\"";
+  bool first = true;
   for (size_t i = 0; i < weeks.size(); ++i) {
     const double value =
         horizon < 0 ? weeks[i].last : weeks[i].target[static_cast<size_t>(horizon)];
     if (!std::isfinite(value)) continue;
-    if (out.back() != '"') out += ' ';
+    if (!first) out += " ";
+    first = false;
     AppendPoint(out, scale.X(i), scale.Y(value));
   }
   out += "\"/>\n";
 }
 
-void AppendText(std::string& out, double x, double y, const char* anchor, std::string_view text) {
+void AppendText(HtmlWriter& out, double x, double y, const Markup* anchor, std::string_view text) {
   out += "<text x=\"";
   AppendNumber(out, x);
   out += "\" y=\"";
@@ -75,17 +82,17 @@ void AppendText(std::string& out, double x, double y, const char* anchor, std::s
   out += "\"";
   if (anchor != nullptr) {
     out += " text-anchor=\"";
-    out += anchor;
+    out += *anchor;
     out += "\"";
   }
-  out += '>';
-  AppendHtmlText(out, text);
+  out += ">";
+  out.Text(text);
   out += "</text>\n";
 }
 
 }  // namespace
 
-void AppendChartFigure(std::string& out, const std::vector<WebChartWeek>& weeks,
+void AppendChartFigure(HtmlWriter& out, const std::vector<WebChartWeek>& weeks,
                        size_t total_weeks) {
   Scale scale;
   scale.count = std::max<size_t>(weeks.size(), 1);
@@ -105,7 +112,7 @@ void AppendChartFigure(std::string& out, const std::vector<WebChartWeek>& weeks,
 
   out += "<figure>\n<svg class=\"chart\" viewBox=\"0 0 ";
   AppendNumber(out, kWidth);
-  out += ' ';
+  out += " ";
   AppendNumber(out, kHeight);
   out +=
       "\" role=\"img\" aria-labelledby=\"chart-title chart-text\">\n"
@@ -124,14 +131,14 @@ void AppendChartFigure(std::string& out, const std::vector<WebChartWeek>& weeks,
     out += "\" y2=\"";
     AppendNumber(out, y);
     out += "\"/>\n";
-    AppendText(out, kLeft - 8, y + 4, "end", ConsoleWriter::FormatReal(value, 2));
+    AppendText(out, kLeft - 8, y + 4, &kEnd, ConsoleWriter::FormatReal(value, 2));
   }
   out += "</g>\n";
   if (!weeks.empty()) {
-    AppendText(out, scale.X(0), kBottom + 20, weeks.size() > 1 ? "start" : "middle",
+    AppendText(out, scale.X(0), kBottom + 20, weeks.size() > 1 ? &kStart : &kMiddle,
                weeks.front().date);
     if (weeks.size() > 1)
-      AppendText(out, scale.X(weeks.size() - 1), kBottom + 20, "end", weeks.back().date);
+      AppendText(out, scale.X(weeks.size() - 1), kBottom + 20, &kEnd, weeks.back().date);
   }
   AppendLine(out, "t3", scale, weeks, 2);
   AppendLine(out, "t2", scale, weeks, 1);
@@ -141,10 +148,14 @@ void AppendChartFigure(std::string& out, const std::vector<WebChartWeek>& weeks,
   if (!weeks.empty()) {
     const WebChartWeek& newest = weeks.back();
     const double x = scale.X(weeks.size() - 1);
-    const std::array<std::pair<const char*, double>, 4> points = {{{"t3", newest.target[2]},
-                                                                   {"t2", newest.target[1]},
-                                                                   {"t1", newest.target[0]},
-                                                                   {"last", newest.last}}};
+    struct Point {
+      Markup css_class;
+      double value;
+    };
+    const std::array<Point, 4> points = {{{"t3", newest.target[2]},
+                                          {"t2", newest.target[1]},
+                                          {"t1", newest.target[0]},
+                                          {"last", newest.last}}};
     for (const auto& [css_class, value] : points) {
       if (!std::isfinite(value)) continue;
       out += "<circle class=\"";
@@ -158,23 +169,26 @@ void AppendChartFigure(std::string& out, const std::vector<WebChartWeek>& weeks,
   }
   // The legend: a sample of each line and its name.
   out += "<g class=\"legend\">\n";
-  const std::array<std::pair<const char*, std::string>, 4> legend = {
-      {{"last", "Last price"},
-       {"t1", "Target, " + HorizonWeeks(0)},
-       {"t2", "Target, " + HorizonWeeks(1)},
-       {"t3", "Target, " + HorizonWeeks(2)}}};
+  struct Entry {
+    Markup css_class;
+    std::string name;
+  };
+  const std::array<Entry, 4> legend = {{{"last", "Last price"},
+                                        {"t1", "Target, " + HorizonWeeks(0)},
+                                        {"t2", "Target, " + HorizonWeeks(1)},
+                                        {"t3", "Target, " + HorizonWeeks(2)}}};
   for (size_t i = 0; i < legend.size(); ++i) {
     // Two columns of two.
     const double x = kLeft + static_cast<double>(i % 2) * 300;
     const double y = kBottom + 48 + static_cast<double>(i / 2) * 24;
     out += "<polyline class=\"";
-    out += legend[i].first;
+    out += legend[i].css_class;
     out += "\" points=\"";
     AppendPoint(out, x, y - 4);
-    out += ' ';
+    out += " ";
     AppendPoint(out, x + 36, y - 4);
     out += "\"/>\n";
-    AppendText(out, x + 44, y, nullptr, legend[i].second);
+    AppendText(out, x + 44, y, nullptr, legend[i].name);
   }
   out += "</g>\n</svg>\n<figcaption id=\"chart-text\">";
 
@@ -214,7 +228,7 @@ void AppendChartFigure(std::string& out, const std::vector<WebChartWeek>& weeks,
     }
     text += ". Every week's figures are in the table of records.";
   }
-  AppendHtmlText(out, text);
+  out.Text(text);
   out += "</figcaption>\n</figure>\n";
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/forecast_figures.h"
+#include "tools/web/html_writer.h"
 
 namespace velt::tool {
 
@@ -25,7 +26,6 @@ struct WebChartWeek {
 // weeks in all. The scale runs from the lowest to the highest of the prices and targets shown
 // (a dollar either side when they are all one). The SVG is named by its title and described
 // by the caption (ids "chart-title" and "chart-text", one chart a page).
-void AppendChartFigure(std::string& out, const std::vector<WebChartWeek>& weeks,
-                       size_t total_weeks);
+void AppendChartFigure(HtmlWriter& out, const std::vector<WebChartWeek>& weeks, size_t total_weeks);
 
 }  // namespace velt::tool

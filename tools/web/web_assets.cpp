@@ -143,9 +143,9 @@ std::string Policy(bool with_script) {
 
 }  // namespace
 
-std::string_view SiteStyleSheet() { return kStyleSheet; }
+Markup SiteStyleSheet() { return kStyleSheet; }
 
-std::string_view IndexScript() { return kScript; }
+Markup IndexScript() { return kScript; }
 
 SitePolicies MakeSitePolicies() { return {Policy(true), Policy(false)}; }
 

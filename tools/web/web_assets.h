@@ -6,16 +6,17 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "tools/web/html_writer.h"
 
 namespace velt::tool {
 
 // The style sheet of every page, screen and print: one ticker's page prints on one sheet.
-std::string_view SiteStyleSheet();
+Markup SiteStyleSheet();
 
 // The index's script: sorting by a click on a column heading, the finder box. It reads the
 // table the page holds and changes only its order and which rows are shown.
-std::string_view IndexScript();
+Markup IndexScript();
 
 // The policies, made once and handed to the page writers.
 struct SitePolicies {

@@ -5,7 +5,6 @@
 #include "app/product_settings.h"
 #include "store/forecast_figures.h"
 #include "tools/output/progress_line.h"
-#include "tools/web/html_text.h"
 #include "tools/web/web_page_frame.h"
 
 namespace velt::tool {
@@ -35,17 +34,19 @@ std::string SiteTitle(const IssueFacts& facts) {
   return title;
 }
 
-void AppendIndexHead(std::string& out, const IssueFacts& facts, const SitePolicies& policies) {
+void AppendIndexHead(HtmlWriter& out, const IssueFacts& facts, const SitePolicies& policies) {
   AppendPageStart(out, SiteTitle(facts), policies.index);
   out += "<header>\n<h1>";
-  AppendHtmlText(out, SiteTitle(facts));
+  out.Text(SiteTitle(facts));
   out += "</h1>\n<dl class=\"facts\">\n<dt>Newest forecast date (YYMMDD)</dt><dd>";
-  AppendHtmlText(out, facts.newest_date.empty() ? "none" : facts.newest_date);
-  out += "</dd>\n<dt>Tickers</dt><dd>" + GroupedDigits(facts.tickers) +
-         "</dd>\n<dt>Records</dt><dd>" + GroupedDigits(facts.records);
+  out.Text(facts.newest_date.empty() ? "none" : facts.newest_date);
+  out += "</dd>\n<dt>Tickers</dt><dd>";
+  out.Text(GroupedDigits(facts.tickers));
+  out += "</dd>\n<dt>Records</dt><dd>";
+  out.Text(GroupedDigits(facts.records));
   if (facts.damaged > 0) {
-    out += " (and " + GroupedDigits(facts.damaged) +
-           (facts.damaged == 1 ? " damaged record" : " damaged records") + " left out)";
+    out.Text(" (and " + GroupedDigits(facts.damaged) +
+             (facts.damaged == 1 ? " damaged record" : " damaged records") + " left out)");
   }
   out += "</dd>\n</dl>\n</header>\n<main>\n";
   out +=
@@ -62,21 +63,21 @@ void AppendIndexHead(std::string& out, const IssueFacts& facts, const SitePolici
       "way.</caption>\n<thead><tr>";
   for (const char* heading : kHeadings) {
     out += "<th scope=\"col\">";
-    AppendHtmlText(out, heading);
+    out.Text(heading);
     out += "</th>";
   }
   out += "</tr></thead>\n<tbody>\n";
 }
 
-void AppendIndexRow(std::string& out, const IndexRow& row) {
+void AppendIndexRow(HtmlWriter& out, const IndexRow& row) {
   out += "<tr><th scope=row><a href=\"";
-  AppendHtmlAttribute(out, row.page);
+  out.Link(row.page);
   out += "\">";
-  AppendHtmlText(out, row.ticker);
+  out.Text(row.ticker);
   out += "</a>";
   const auto cell = [&](const std::string& text) {
     out += "<td>";
-    AppendHtmlText(out, row.reported ? text : "n/a");
+    out.Text(row.reported ? text : "n/a");
   };
   cell(row.date);
   cell(row.figures[kFigureLast]);
@@ -90,7 +91,7 @@ void AppendIndexRow(std::string& out, const IndexRow& row) {
   out += "</tr>\n";
 }
 
-void AppendIndexTail(std::string& out) {
+void AppendIndexTail(HtmlWriter& out) {
   out += "</tbody>\n</table>\n</div>\n</main>\n";
   out += "<footer>\n";
   AppendPublisherNotice(out);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/compute/record_figures.h"
+#include "tools/web/html_writer.h"
 #include "tools/web/web_assets.h"
 
 namespace velt::tool {
@@ -34,9 +35,9 @@ struct IndexRow {
 // The number of the table's columns, the ticker's first (sorted by ticker order).
 inline constexpr int kIndexColumns = 12;
 
-void AppendIndexHead(std::string& out, const IssueFacts& facts, const SitePolicies& policies);
-void AppendIndexRow(std::string& out, const IndexRow& row);
-void AppendIndexTail(std::string& out);
+void AppendIndexHead(HtmlWriter& out, const IssueFacts& facts, const SitePolicies& policies);
+void AppendIndexRow(HtmlWriter& out, const IndexRow& row);
+void AppendIndexTail(HtmlWriter& out);
 
 // The <title> and <h1> of the site, with the issue's date when it has one.
 std::string SiteTitle(const IssueFacts& facts);

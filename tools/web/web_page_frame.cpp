@@ -2,26 +2,25 @@
 #include "tools/web/web_page_frame.h"
 
 #include "app/product_settings.h"
-#include "tools/web/html_text.h"
 #include "tools/web/web_assets.h"
 
 namespace velt::tool {
 
-void AppendPageStart(std::string& out, std::string_view title, std::string_view policy) {
+void AppendPageStart(HtmlWriter& out, std::string_view title, std::string_view policy) {
   out +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"";
-  AppendHtmlAttribute(out, policy);
+  out.Attribute(policy);
   out +=
       "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"referrer\" content=\"no-referrer\">\n<title>";
-  AppendHtmlText(out, title);
+  out.Text(title);
   out += "</title>\n<style>";
   out += SiteStyleSheet();
   out += "</style>\n</head>\n<body>\n";
 }
 
-void AppendPublisherNotice(std::string& out) {
+void AppendPublisherNotice(HtmlWriter& out) {
   using namespace settings;
   std::string text = std::string(kProductName) + " is Copyright (C) " + std::string(kRightsYear) +
                      " by " + std::string(kPublisherName) +
@@ -30,7 +29,7 @@ void AppendPublisherNotice(std::string& out) {
                      std::string(kTimeZone) + ", " + std::string(kBusinessDays) +
                      ", to order new forecasts.";
   out += "<p>";
-  AppendHtmlText(out, text);
+  out.Text(text);
   out += "</p>\n";
 }
 

@@ -3,17 +3,18 @@
 // names the publisher as the notices do.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "tools/web/html_writer.h"
 
 namespace velt::tool {
 
 // From "<!DOCTYPE html>" to the opening <body>: `title` (escaped here), `policy` (one of
 // SitePolicies, a fixed text of the program) and the style sheet.
-void AppendPageStart(std::string& out, std::string_view title, std::string_view policy);
+void AppendPageStart(HtmlWriter& out, std::string_view title, std::string_view policy);
 
 // The publisher's notice for the footer, as a paragraph: the rights notice and where to order
 // the forecasts.
-void AppendPublisherNotice(std::string& out);
+void AppendPublisherNotice(HtmlWriter& out);
 
 }  // namespace velt::tool

@@ -14,6 +14,7 @@
 #include "tools/input/data_file_reader.h"
 #include "tools/output/standard_output.h"
 #include "tools/web/html_text.h"
+#include "tools/web/html_writer.h"
 #include "tools/web/index_rank.h"
 #include "tools/web/page_names.h"
 #include "tools/web/svg_chart.h"
@@ -27,18 +28,23 @@ namespace {
 constexpr size_t kFlushAt = 64 * 1024;
 constexpr char kMarkerName[] = ".forecast-data-web";
 constexpr char kMarkerBytes[] =
-    "This folder is a web edition written by forecast-data web. The command replaces the\n"
-    "whole folder when it writes the site again, and refuses a folder without this file.\n";
+    "This folder is a web edition written by forecast-data web. Below, the folder and every\n"
+    "file the command wrote into it; when it writes the site again it replaces those, and it\n"
+    "refuses a folder that holds anything else, or whose list names another folder.\n";
 
 // One file of the site being written: its text gathered, and written out in large pieces.
 class PageOutput {
  public:
+  PageOutput() = default;
+  PageOutput(const PageOutput&) = delete;
+  PageOutput& operator=(const PageOutput&) = delete;
+
   bool Open(ReplacementFolder& site, const std::string& name, std::string* error) {
     name_ = name;
     text_.clear();
     return site.CreateFile(name, &file_, error);
   }
-  std::string& Text() { return text_; }
+  HtmlWriter& Html() { return html_; }
   // Writes what is gathered once it is large; false (with `error`) when a write failed.
   bool FlushIfLarge(std::string* error) { return text_.size() < kFlushAt || Flush(error); }
   bool Close(std::string* error) {
@@ -61,6 +67,7 @@ class PageOutput {
   FolderFile file_;
   std::string name_;
   std::string text_;
+  HtmlWriter html_{text_};  // the only way into text_ but the flush
 };
 
 TickerLink LinkTo(std::string_view ticker) { return {TickerPageName(ticker), ShownTicker(ticker)}; }
@@ -74,7 +81,7 @@ class SiteWriter {
 
   bool Begin(std::string* error) {
     if (!index_.Open(site_, kIndexPageName, error)) return false;
-    AppendIndexHead(index_.Text(), facts_, policies_);
+    AppendIndexHead(index_.Html(), facts_, policies_);
     return true;
   }
 
@@ -87,7 +94,7 @@ class SiteWriter {
     const ReportFigures figures = ComputeReportFigures(record, kStartDampingDivisor);
     const FigureTexts texts = RecordFigureTexts(figures);
     const std::string date = ShownText(ForecastDateText(record));
-    AppendRecordRow(page_.Text(), date, texts);
+    AppendRecordRow(page_.Html(), date, texts);
     if (records_ == 0) first_date_ = date;
     last_date_ = date;
     ++records_;
@@ -103,7 +110,7 @@ class SiteWriter {
 
   bool Finish(std::string* error) {
     if (in_page_ && !EndPage(error)) return false;
-    AppendIndexTail(index_.Text());
+    AppendIndexTail(index_.Html());
     return index_.Close(error);
   }
 
@@ -161,19 +168,19 @@ class SiteWriter {
                std::string(RecordFileResultText(found));
       return false;
     }
-    AppendIndexRow(index_.Text(), row);
+    AppendIndexRow(index_.Html(), row);
     if (!index_.FlushIfLarge(error) || !page_.Open(site_, row.page, error)) return false;
-    AppendTickerPageHead(page_.Text(), row.ticker, SiteTitle(facts_), previous_, next_,
+    AppendTickerPageHead(page_.Html(), row.ticker, SiteTitle(facts_), previous_, next_,
                          policies_.ticker, kind, text);
     ++pages_;
     return true;
   }
 
   bool EndPage(std::string* error) {
-    AppendRecordsEnd(page_.Text(), records_, first_date_, last_date_);
-    AppendChartFigure(page_.Text(), std::vector<WebChartWeek>(chart_.begin(), chart_.end()),
+    AppendRecordsEnd(page_.Html(), records_, first_date_, last_date_);
+    AppendChartFigure(page_.Html(), std::vector<WebChartWeek>(chart_.begin(), chart_.end()),
                       static_cast<size_t>(records_));
-    AppendTickerPageEnd(page_.Text(), previous_, next_);
+    AppendTickerPageEnd(page_.Html(), previous_, next_);
     return page_.Close(error);
   }
 
@@ -197,13 +204,6 @@ class SiteWriter {
 }  // namespace
 
 FolderMarker WebSiteMarker() { return {kMarkerName, kMarkerBytes}; }
-
-bool IsWebSiteFile(std::string_view name) {
-  if (name == kIndexPageName) return true;
-  if (!name.ends_with(".html") || name.size() == 5) return false;
-  const std::string_view stem = name.substr(0, name.size() - 5);
-  return stem.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos;
-}
 
 bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
   *facts = {};

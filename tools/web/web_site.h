@@ -17,12 +17,9 @@
 
 namespace velt::tool {
 
-// The marker of a site written by the web command: only a folder that holds it is replaced.
+// The marker of a site written by the web command: the folder writer lists in it every file it
+// wrote, and replaces an old site only as far as that list goes.
 FolderMarker WebSiteMarker();
-
-// Whether a file of an old site's folder is one that the web command writes (the index, the
-// ticker pages): those are removed when a new site replaces it.
-bool IsWebSiteFile(std::string_view name);
 
 // The first pass: the facts (tickers, whole and damaged records, the newest date).
 // False with `error` when the file could not be read.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tools/compute/record_figures.h"
+#include "tools/web/html_writer.h"
 
 namespace velt::tool {
 
@@ -25,19 +26,19 @@ enum class ReportShown {
 };
 
 // From the document's start to the table's first row.
-void AppendTickerPageHead(std::string& out, std::string_view ticker, std::string_view site_title,
+void AppendTickerPageHead(HtmlWriter& out, std::string_view ticker, std::string_view site_title,
                           const TickerLink& previous, const TickerLink& next,
                           std::string_view policy, ReportShown shown, std::string_view text);
 
 // One record: its date (as shown) and figures.
-void AppendRecordRow(std::string& out, std::string_view date, const FigureTexts& figures);
+void AppendRecordRow(HtmlWriter& out, std::string_view date, const FigureTexts& figures);
 
 // From the table's end to the chart's section, which the chart's figure follows: the count of
 // records and their first and last dates (as shown), as the history command gives them.
-void AppendRecordsEnd(std::string& out, int64_t records, std::string_view first_date,
+void AppendRecordsEnd(HtmlWriter& out, int64_t records, std::string_view first_date,
                       std::string_view last_date);
 
 // After the chart: the links again and the document's end.
-void AppendTickerPageEnd(std::string& out, const TickerLink& previous, const TickerLink& next);
+void AppendTickerPageEnd(HtmlWriter& out, const TickerLink& previous, const TickerLink& next);
 
 }  // namespace velt::tool

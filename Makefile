@@ -40,16 +40,12 @@ test-sanitize: browser-deps
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure
 
-# The browser tests' own: Debian's chromium and the npm packages of tests/browser's lock file
-# (playwright-core, axe-core), each installed only when missing; without them those tests skip.
+# The browser tests' own: Node.js, npm and Debian's chromium (apt-get, as root), then the npm
+# packages of tests/browser's lock file (playwright-core, axe-core), each installed only when
+# missing and said before it starts; where one cannot be had, those tests skip.
 BROWSER_DIR = tests/browser
 browser-deps:
-	@command -v chromium >/dev/null 2>&1 || apt-get install -y -qq chromium >/dev/null 2>&1 || \
-	  (apt-get update -qq >/dev/null 2>&1 && apt-get install -y -qq chromium >/dev/null 2>&1) || \
-	  echo "chromium cannot be installed here: the browser tests will be skipped"
-	@[ $(BROWSER_DIR)/node_modules/.package-lock.json -nt $(BROWSER_DIR)/package-lock.json ] || \
-	  npm ci --prefix $(BROWSER_DIR) --no-audit --no-fund --loglevel=error >/dev/null || \
-	  echo "the npm packages of $(BROWSER_DIR) cannot be installed: the browser tests will be skipped"
+	@bash $(BROWSER_DIR)/install_deps.sh
 
 # The README's pictures of the web edition (docs/web-index.png, docs/web-abc.png), taken of
 # the sample issue's site in chromium.
@@ -84,23 +80,37 @@ bench:
 # Both programs (stripped), their manual pages, the shell completion, the copyright file and
 # the changelog under PREFIX (bin/, share/...); DESTDIR is honoured. What it put in place is
 # kept in $(BUILD_DIR)/installed-files.txt for make uninstall (make package rewrites CMake's own
-# install_manifest.txt with the package's paths, so that one is not used).
+# install_manifest.txt with the package's paths, so that one is not used), and the folders it
+# made, found by a first install into a scratch folder, in $(BUILD_DIR)/installed-folders.txt
+# (added to those of an install not yet undone).
 PREFIX ?= /usr/local
 INSTALLED = $(BUILD_DIR)/installed-files.txt
+INSTALLED_FOLDERS = $(BUILD_DIR)/installed-folders.txt
+INSTALL_PROBE = $(abspath $(BUILD_DIR))/install-probe
 install: build
+	@rm -rf '$(INSTALL_PROBE)'
+	@DESTDIR='$(INSTALL_PROBE)' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)' >/dev/null
+	@{ cat '$(INSTALLED_FOLDERS)' 2>/dev/null; cd '$(INSTALL_PROBE)' && find . -mindepth 1 -type d | \
+	  sed 's|^\.||' | while IFS= read -r folder; do \
+	    [ -e "$(DESTDIR)$$folder" ] || echo "$$folder"; done; } | sort -u >'$(INSTALLED_FOLDERS).new'
+	@rm -rf '$(INSTALL_PROBE)'
 	cmake --install $(BUILD_DIR) --prefix '$(PREFIX)' --strip
 	@cp $(BUILD_DIR)/install_manifest.txt '$(INSTALLED)'
+	@mv '$(INSTALLED_FOLDERS).new' '$(INSTALLED_FOLDERS)'
 
 # Removes what the last make install from $(BUILD_DIR) put in place (give the same DESTDIR),
-# and the package's doc folder when that leaves it empty; the shared folders stay.
+# then each folder that install made, deepest first, when that leaves it empty; the folders
+# that were there before stay.
 uninstall:
 	@test -f '$(INSTALLED)' || { echo "make uninstall: no $(INSTALLED): nothing installed from $(BUILD_DIR)/" >&2; exit 1; }
 	@while IFS= read -r file || [ -n "$$file" ]; do \
 	  [ -z "$$file" ] || { rm -f -- "$(DESTDIR)$$file" && echo "removed $(DESTDIR)$$file"; }; \
 	done <'$(INSTALLED)'
-	@sed -n 's|\(/doc/veltrocaster\)/[^/]*$$|\1|p' '$(INSTALLED)' | sort -u | \
-	  while IFS= read -r folder; do rmdir -- "$(DESTDIR)$$folder" 2>/dev/null || true; done
-	@rm -f '$(INSTALLED)'
+	@[ ! -f '$(INSTALLED_FOLDERS)' ] || sort -r '$(INSTALLED_FOLDERS)' | \
+	  while IFS= read -r folder; do \
+	    [ -z "$$folder" ] || ! rmdir -- "$(DESTDIR)$$folder" 2>/dev/null || echo "removed $(DESTDIR)$$folder/"; \
+	  done
+	@rm -f '$(INSTALLED)' '$(INSTALLED_FOLDERS)'
 
 # A Debian package of what install puts in place, under /usr: $(BUILD_DIR)/package/*.deb. Built
 # in a folder of its own, where the viewer links the shared SQLite and curses as a distribution's

@@ -86,12 +86,13 @@ expect "forecast-data web #_930329.OPT d" "data"
 expect "forecast-data web --quiet #_930329.OPT i" ""
 expect "forecast-data web #_930329.OPT data " ""
 
-# Every option of every command in the tool's table is offered after "--".
-while read -r usage_line; do
-  command=$(awk '{print $2}' <<<"$usage_line")
+# Every option of every command in the tool's table is offered after "--" (the usage line may
+# go on over further lines, up to the blank line).
+while read -r command; do
+  usage_line=$(forecast-data help "$command" | sed '/^$/q')
   wanted=$( (grep -o -- '--[a-z-]*' <<<"$usage_line"; echo --help) | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
   expect "forecast-data $command --" "$wanted"
-done < <(forecast-data --help | sed -n 's/^  \(forecast-data [a-z-]*.*\)/\1/p')
+done < <(forecast-data --help | sed -n 's/^  forecast-data \([a-z-]*\).*/\1/p' | grep -v -x -e help -e version)
 
 # The install puts it under share/bash-completion/completions as forecast-data.
 if [[ -n ${VELT_BUILD_DIR:-} && -f ${VELT_BUILD_DIR}/cmake_install.cmake ]]; then

@@ -10,11 +10,16 @@
 # (the viewer links SQLite and curses in where their static archives exist) and apt-get would
 # install it.
 # make install into a DESTDIR puts the same files in place and make uninstall removes them.
-# Skipped (77) without dpkg-deb or cpack.
+# Skipped (77) without dpkg-deb or cpack, or without file or readelf, saying which.
 set -euo pipefail
 SOURCE_DIR=${VELT_SOURCE_DIR:?}
 command -v dpkg-deb >/dev/null && command -v cpack >/dev/null ||
   { echo "SKIP: no dpkg-deb or cpack"; exit 77; }
+# The tools that read the programs: without one, say which, rather than blame the package.
+for tool in file:file readelf:binutils; do
+  command -v "${tool%%:*}" >/dev/null ||
+    { echo "SKIP: no ${tool%%:*} command to read the programs (apt-get install ${tool#*:})"; exit 77; }
+done
 # shellcheck source=tests/package_lib.sh
 source "$SOURCE_DIR/tests/package_lib.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velt-package.XXXXXX")
@@ -126,23 +131,43 @@ if command -v apt-get >/dev/null; then
 fi
 
 # make install: the same files under the prefix (the programs stripped); make uninstall
-# removes every one of them and the package's doc folder, and says so.
+# removes every one of them and each folder the install made that it leaves empty, and says so:
+# the folders that were there before stay, and so does a made one that holds another file.
 install_root=$work/root
 # The make of the tests' run must not pass its variables (CMAKE_FLAGS, jobs) on to this one.
 unset MAKEFLAGS MFLAGS MAKELEVEL
-make -s -C "$SOURCE_DIR" install BUILD_DIR="$build" PREFIX=/opt/velt DESTDIR="$install_root" \
-  >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "make install"; }
-got=$(cd "$install_root/opt/velt" && find . -type f | sort)
-[ "$got" = "$(echo "$want" | sed 's|^\./usr/|./|')" ] || fail "the install's files differ: $got"
-file "$install_root/opt/velt/bin/forecast-data" | grep -q ', stripped' || fail "install did not strip"
-make -s -C "$SOURCE_DIR" uninstall BUILD_DIR="$build" DESTDIR="$install_root" >"$work/log" 2>&1 ||
-  { cat "$work/log" >&2; fail "make uninstall"; }
-left=$(find "$install_root" -type f)
+install_and_uninstall() {  # [FILE]: a file put into a made folder between the two
+  make -s -C "$SOURCE_DIR" install BUILD_DIR="$build" PREFIX=/opt/velt DESTDIR="$install_root" \
+    >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "make install"; }
+  got=$(cd "$install_root/opt/velt" && find . -type f | sort)
+  [ "$got" = "$(echo "$want" | sed 's|^\./usr/|./|')" ] || fail "the install's files differ: $got"
+  file "$install_root/opt/velt/bin/forecast-data" | grep -q ', stripped' || fail "install did not strip"
+  [ $# -eq 0 ] || : >"$install_root$1"
+  make -s -C "$SOURCE_DIR" uninstall BUILD_DIR="$build" DESTDIR="$install_root" >"$work/log" 2>&1 ||
+    { cat "$work/log" >&2; fail "make uninstall"; }
+  [ "$(grep -c '^removed .*[^/]$' "$work/log")" -eq "${#expected[@]}" ] ||
+    fail "make uninstall said: $(cat "$work/log")"
+}
+# Into an empty root: every folder is the install's, and none is left.
+install_and_uninstall
+left=$(cd "$install_root" && find . -mindepth 1)
 [ -z "$left" ] || fail "make uninstall left: $left"
-[ ! -e "$install_root/opt/velt/share/doc/veltrocaster" ] || fail "make uninstall left the doc folder"
-[ -d "$install_root/opt/velt/bin" ] || fail "make uninstall removed the shared bin folder"
-[ "$(grep -c '^removed ' "$work/log")" -eq "${#expected[@]}" ] || fail "make uninstall said: $(cat "$work/log")"
+for folder in /opt /opt/velt /opt/velt/bin /opt/velt/share/man/man1 /opt/velt/share/doc/veltrocaster \
+  /opt/velt/share/bash-completion/completions; do
+  grep -qxF "removed $install_root$folder/" "$work/log" || fail "make uninstall did not say $folder"
+done
+# Beside folders that were there before, which stay, and a file put into a made folder, which
+# keeps that one.
+mkdir -p "$install_root/opt/velt/bin" "$install_root/opt/velt/share/man"
+install_and_uninstall /opt/velt/share/doc/keep
+for folder in /opt/velt/bin /opt/velt/share/man /opt/velt/share/doc; do
+  [ -d "$install_root$folder" ] || fail "make uninstall removed $folder"
+done
+for folder in /opt/velt/share/man/man1 /opt/velt/share/doc/veltrocaster /opt/velt/share/bash-completion; do
+  [ ! -e "$install_root$folder" ] || fail "make uninstall left $folder, which install made"
+done
+[ -f "$install_root/opt/velt/share/doc/keep" ] || fail "make uninstall removed another's file"
 make -s -C "$SOURCE_DIR" uninstall BUILD_DIR="$build" DESTDIR="$install_root" >"$work/log" 2>&1 &&
   fail "a second make uninstall found something to remove"
 grep -q 'nothing installed' "$work/log" || fail "a second make uninstall said: $(cat "$work/log")"
-echo "PASS: the package and make install/uninstall: files, man pages, changelog, copyright, hardening"
+echo "PASS: the package and make install/uninstall: files, folders, man pages, changelog, copyright, hardening"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Test of the README as a newcomer's first page: no line over 100 characters; the install line
-# before the clone before `make run`, and `make test` after them; every page it links exists;
-# and the status table it links lists every status the record engine defines (0, 20 and each
-# kEngine... constant of platform/record_engine.h), each once.
+# Test of the README as a newcomer's first page: no line over 100 characters; the package lists
+# updated before the install line, the install before the clone before `make run`, and
+# `make test` after them; every page it links exists; and the status table it links lists
+# every status the record engine defines (0, 20 and each kEngine... constant of
+# platform/record_engine.h), each once.
 set -u
 source_dir=${VELT_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 readme="$source_dir/README.md"
@@ -22,6 +23,10 @@ install=$(line_of "apt-get install")
 clone=$(line_of "git clone")
 run=$(line_of "make run")
 test_line=$(line_of "make test")
+# A fresh system has no package lists: they are fetched before the first install.
+update=$(line_of "apt-get update")
+[[ -n $update && -n $install && $update -lt $install ]] ||
+  fail "no apt-get update before the first apt-get install (update $update, install $install)"
 if [[ -z $install || -z $clone || -z $run || -z $test_line ]]; then
   fail "the install line, the clone, make run or make test is missing"
 elif ! ((install < clone && clone < run && run < test_line)); then

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "tools/frame/command_row.h"
+#include "tools/base/command_row.h"
 
 namespace velt::tool {
 

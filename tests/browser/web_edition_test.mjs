@@ -7,7 +7,8 @@
 // leaves the folder, and that a ticker's page prints on one sheet.
 //
 // Skips (exit 77, as ctest's SKIP_RETURN_CODE) only when chromium or the npm packages cannot
-// be had: `make test` installs both (apt-get install chromium; npm ci in tests/browser).
+// be had, or this Node.js is older than playwright-core takes: `make test` installs what is
+// missing (tests/browser/install_deps.sh).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -50,6 +51,12 @@ const modules = path.join(here, 'node_modules');
 if (!fs.existsSync(path.join(modules, 'playwright-core')) ||
     !fs.existsSync(path.join(modules, 'axe-core'))) {
   skip('playwright-core and axe-core are not installed (make test runs npm ci in tests/browser)');
+}
+// playwright-core refuses to start on a Node.js older than its package declares.
+const driverFloor = JSON.parse(fs.readFileSync(path.join(modules, 'playwright-core/package.json'),
+    'utf8')).engines?.node?.match(/[0-9]+/)?.[0];
+if (driverFloor && Number(process.versions.node.split('.')[0]) < Number(driverFloor)) {
+  skip(`Node.js ${process.version} is older than the ${driverFloor} that playwright-core needs`);
 }
 if (!fs.existsSync(tool)) {
   console.error(`no data tool at ${tool}`);

@@ -2,7 +2,7 @@
 # Source it from a *_test.sh script: it starts a private server (its own socket and config, a
 # fixed window size), runs commands in a pane, sends keys, waits for text with a deadline,
 # captures and compares pictures, records the pane's output, reads exit statuses, and removes
-# the server on exit.
+# the server and its socket file on exit.
 # Names of data files such as "#_930329.OPT" must stay quoted: a # starts a shell comment.
 
 set -u
@@ -19,8 +19,13 @@ TMUX_SOCKET="velt-e2e-$$-${RANDOM}"
 TMUX_TARGET=""
 TMUX_SESSIONS=0
 
+# The server's socket file, once a session has started it: tmux leaves the file behind when
+# its server ends, so the cleanup removes it (this test's own, by its path).
+TMUX_SOCKET_PATH=""
+
 tmux_cleanup() {
   tmux -L "$TMUX_SOCKET" kill-server >/dev/null 2>&1
+  if [ -n "$TMUX_SOCKET_PATH" ] && [ -S "$TMUX_SOCKET_PATH" ]; then rm -f -- "$TMUX_SOCKET_PATH"; fi
   rm -rf "$TMUX_WORK"
 }
 trap tmux_cleanup EXIT
@@ -76,6 +81,7 @@ tmux_run() {
   } >"$script"
   tmux_cmd new-session -d -s "$name" -x "$TMUX_COLUMNS" -y "$TMUX_ROWS" "bash $(printf %q "$script")" ||
     tmux_fail "tmux could not start a session"
+  [ -n "$TMUX_SOCKET_PATH" ] || TMUX_SOCKET_PATH=$(tmux_cmd display-message -p '#{socket_path}')
   TMUX_TARGET="$name"
 }
 

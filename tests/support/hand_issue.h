@@ -10,7 +10,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/tool_run.h"
-#include "tools/frame/exit_codes.h"
+#include "tools/base/exit_codes.h"
 
 namespace velt::tool::testing {
 

@@ -9,13 +9,13 @@
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/calendar.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
-#include "tools/compute/calendar.h"
 #include "tools/formats/forecast_csv.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {
@@ -23,19 +23,21 @@ namespace velt::tool {
 namespace {
 
 constexpr char kCheckHelp[] =
-    "Verifies the data file DATAFILE and writes each finding to standard error with the\n"
-    "record's number and key, and a summary to standard output.\n"
+    "Verifies the data file DATAFILE and writes each finding to standard error with\n"
+    "the record's number and key, and a summary to standard output.\n"
     "\n"
-    "Errors (the exit status is 1): the tables and layout are not a forecast file's (records\n"
-    "of 96 bytes keyed by their first 12); a record is not 96 bytes or not stored under its\n"
-    "own key; a numeric field does not convert as a number; and, named by ticker, date and\n"
-    "field: a date that is not a calendar date (YYMMDD read as 1900 to 1999, so 000229 is\n"
-    "none), a ticker that begins with a blank or holds one between its characters.\n"
+    "Errors (the exit status is 1): the tables and layout are not a forecast file's\n"
+    "(records of 96 bytes keyed by their first 12); a record is not 96 bytes or not\n"
+    "stored under its own key; a numeric field does not convert as a number; and,\n"
+    "named by ticker, date and field: a date that is not a calendar date (YYMMDD read\n"
+    "as 1900 to 1999, so 000229 is none), a ticker that begins with a blank or holds\n"
+    "one between its characters.\n"
     "\n"
     "Warnings (marked \"warning:\"; the exit status stays 0), named by ticker, date and\n"
     "field: a low above the last or the high, a last above the high.\n"
     "\n"
-    "Fields are named as the CSV of import-csv names them (ticker, date, last, high, low).\n"
+    "Fields are named as the CSV of import-csv names them (ticker, date, last, high,\n"
+    "low).\n"
     "\n"
     "Exit status: 0 no errors (warnings allowed), 1 any error, 2 usage error.\n";
 

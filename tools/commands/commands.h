@@ -2,7 +2,7 @@
 // its name in this folder, beside its usage and help.
 #pragma once
 
-#include "tools/frame/command_row.h"
+#include "tools/base/command_row.h"
 
 namespace velt::tool {
 

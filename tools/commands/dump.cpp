@@ -2,11 +2,11 @@
 // file that replaces its target only when every record was good; one that load could not
 // take back is named on standard error instead.
 #include "platform/record_file.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/message_text.h"
 #include "tools/output/output_file.h"
 #include "tools/output/standard_output.h"
 
@@ -15,18 +15,19 @@ namespace velt::tool {
 namespace {
 
 constexpr char kDumpHelp[] =
-    "Writes the records of the data file DATAFILE in key order, one per line ended by LF:\n"
-    "the text that forecast-data load reads, so the two round-trip. The text goes to the\n"
-    "file TEXT, or to standard output when TEXT is - or not given. TEXT must be a regular\n"
-    "file, a symlink to one or not exist yet, and must not be DATAFILE. A record that is not\n"
-    "96 bytes, whose key is not its first 12 bytes, or that holds a line end is not written\n"
-    "but named on standard error. The file TEXT is replaced in one step, and only when every\n"
-    "record was good and the whole text is written; otherwise it stands as it was. Standard\n"
-    "output gets the records as they are read, the good ones around a bad one too. A file\n"
-    "written is said on standard output (\"N records written to TEXT\"); --quiet leaves it out.\n"
+    "Writes the records of the data file DATAFILE in key order, one per line ended by\n"
+    "LF: the text that forecast-data load reads, so the two round-trip. The text goes\n"
+    "to the file TEXT, or to standard output when TEXT is - or not given. TEXT must\n"
+    "be a regular file, a symlink to one or not exist yet, and must not be DATAFILE.\n"
+    "A record that is not 96 bytes, whose key is not its first 12 bytes, or that\n"
+    "holds a line end is not written but named on standard error. The file TEXT is\n"
+    "replaced in one step, and only when every record was good and the whole text is\n"
+    "written; otherwise it stands as it was. Standard output gets the records as they\n"
+    "are read, the good ones around a bad one too. A file written is said on standard\n"
+    "output (\"N records written to TEXT\"); --quiet leaves it out.\n"
     "\n"
-    "Exit status: 0 every record written, 1 a bad file or record or a write failure, 2 usage\n"
-    "error.\n";
+    "Exit status: 0 every record written, 1 a bad file or record or a write failure,\n"
+    "2 usage error.\n";
 
 int RunDump(const CommandCall& call) {
   std::ostream& out = call.Out();

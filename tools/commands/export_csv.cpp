@@ -7,11 +7,11 @@
 
 #include "platform/record_file.h"
 #include "store/forecast_record.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/formats/csv.h"
 #include "tools/formats/forecast_csv.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/output/message_text.h"
 #include "tools/output/output_file.h"
 
 namespace velt::tool {
@@ -19,25 +19,26 @@ namespace velt::tool {
 namespace {
 
 constexpr char kExportCsvHelp[] =
-    "Writes the records of the data file DATAFILE as CSV in key order to the file CSV, or to\n"
-    "standard output when CSV is - or not given: the header row that forecast-data\n"
-    "import-csv reads, then one row of decoded values per record, CRLF line ends. Importing\n"
-    "the output gives the same records byte for byte. A record that could not come back so\n"
-    "(a field that does not convert, a number not written as plain digits of the field's\n"
-    "width, a date that is not a calendar date, a ticker that is empty, not upper case, not\n"
-    "printable ASCII or holding a blank, a damaged record) is named on standard error with\n"
-    "its field, and then no CSV is written at all. CSV must be a regular file, a symlink to\n"
-    "one or not exist yet, and must not be DATAFILE.\n"
+    "Writes the records of the data file DATAFILE as CSV in key order to the file\n"
+    "CSV, or to standard output when CSV is - or not given: the header row that\n"
+    "forecast-data import-csv reads, then one row of decoded values per record, CRLF\n"
+    "line ends. Importing the output gives the same records byte for byte. A record\n"
+    "that could not come back so (a field that does not convert, a number not written\n"
+    "as plain digits of the field's width, a date that is not a calendar date, a\n"
+    "ticker that is empty, not upper case, not printable ASCII or holding a blank, a\n"
+    "damaged record) is named on standard error with its field, and then no CSV is\n"
+    "written at all. CSV must be a regular file, a symlink to one or not exist yet,\n"
+    "and must not be DATAFILE.\n"
     "\n"
-    "The CSV is never held in memory. The file CSV is written beside its target and replaced\n"
-    "in one step only when every record was good and the whole CSV is written; after any\n"
-    "failure the old file stands as it was. To standard output the records are read twice:\n"
-    "once to check them all, writing nothing, then again to write them as they are read. A\n"
-    "file written is said on standard output (\"N records written to CSV\"); --quiet leaves\n"
-    "it out.\n"
+    "The CSV is never held in memory. The file CSV is written beside its target and\n"
+    "replaced in one step only when every record was good and the whole CSV is\n"
+    "written; after any failure the old file stands as it was. To standard output the\n"
+    "records are read twice: once to check them all, writing nothing, then again to\n"
+    "write them as they are read. A file written is said on standard output (\"N\n"
+    "records written to CSV\"); --quiet leaves it out.\n"
     "\n"
-    "Exit status: 0 written, 1 a record that cannot be exported, a bad file or a write\n"
-    "failure, 2 usage error.\n";
+    "Exit status: 0 written, 1 a record that cannot be exported, a bad file or a\n"
+    "write failure, 2 usage error.\n";
 
 // The CSV values of `stored`, or false with what keeps it from coming back byte for byte.
 bool ExportValues(const StoredRecord& stored, std::vector<std::string>* values,

@@ -13,14 +13,14 @@
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/calendar.h"
+#include "tools/base/columns.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
-#include "tools/compute/calendar.h"
 #include "tools/compute/price_chart.h"
 #include "tools/compute/record_figures.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/columns.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {
@@ -28,26 +28,28 @@ namespace velt::tool {
 namespace {
 
 constexpr char kHistoryHelp[] =
-    "Writes every record of TICKER in the data file DATAFILE, oldest first, one line each of\n"
-    "at most 80 columns: the forecast date, the last price, the net change (last less\n"
-    "previous close), the volume in shares, and for each horizon (1 to 3, 2 to 6 and 3 to 9\n"
-    "weeks) the forecast percent and target exactly as the viewer's report shows them\n"
-    "(damped and capped). The ticker is taken as the viewer takes it: trailing blanks\n"
-    "removed, padded to 6 characters, upper-cased. Below the table, the count of records and\n"
-    "their first and last date, and the dates that are not calendar dates (YYMMDD read as\n"
-    "1900 to 1999), if any.\n"
+    "Writes every record of TICKER in the data file DATAFILE, oldest first, one line\n"
+    "each of at most 80 columns: the forecast date, the last price, the net change\n"
+    "(last less previous close), the volume in shares, and for each horizon (1 to 3,\n"
+    "2 to 6 and 3 to 9 weeks) the forecast percent and target exactly as the viewer's\n"
+    "report shows them (damped and capped). The ticker is taken as the viewer takes\n"
+    "it: trailing blanks removed, padded to 6 characters, upper-cased. Below the\n"
+    "table, the count of records and their first and last date, and the dates that\n"
+    "are not calendar dates (YYMMDD read as 1900 to 1999), if any.\n"
     "\n"
-    "Below the table, a chart of the last price week by week (the newest 34 weeks when there\n"
-    "are more), 80 columns wide, with each week's 1-to-3-week target marked in its bar's\n"
-    "column, and a line saying where the price scale starts (not at zero).\n"
+    "Below the table, a chart of the last price week by week (the newest 34 weeks\n"
+    "when there are more), 80 columns wide, with each week's 1-to-3-week target\n"
+    "marked in its bar's column, and a line saying where the price scale starts (not\n"
+    "at zero).\n"
     "\n"
     "Options:\n"
-    "  --ascii   draw the chart with plain characters instead of UTF-8 block characters\n"
-    "  --wide    the full table, 124 columns: the high and low prices and each horizon's\n"
-    "            dollar change too\n"
+    "  --ascii   draw the chart with plain characters instead of UTF-8 block\n"
+    "            characters\n"
+    "  --wide    the full table, 124 columns: the high and low prices and each\n"
+    "            horizon's dollar change too\n"
     "\n"
-    "Exit status: 0 written, 1 the ticker is not in the file or the file could not be read,\n"
-    "2 usage error.\n";
+    "Exit status: 0 written, 1 the ticker is not in the file or the file could not be\n"
+    "read, 2 usage error.\n";
 
 // The most dates below the table that are named as not calendar dates.
 constexpr size_t kUndatedListed = 10;

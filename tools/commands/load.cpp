@@ -5,12 +5,12 @@
 
 #include "platform/record_file.h"
 #include "platform/record_file_writer.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/formats/file_kind.h"
 #include "tools/formats/text_records.h"
-#include "tools/input/input_paths.h"
 #include "tools/output/data_file_output.h"
-#include "tools/output/message_text.h"
 #include "tools/output/problem_report.h"
 #include "tools/output/progress_line.h"
 
@@ -19,17 +19,18 @@ namespace velt::tool {
 namespace {
 
 constexpr char kLoadHelp[] =
-    "Builds the data file DATAFILE from TEXT (- for standard input), which holds one 96-byte\n"
-    "forecast record per line (LF or CRLF line ends). Every line must be 96 bytes and no key\n"
-    "(the first 12 bytes: ticker and date) may appear twice. Nothing is written unless every\n"
-    "line is good; then DATAFILE is replaced atomically (a temporary file in the same folder,\n"
-    "synced and renamed over it). Each bad line is named by its number on standard error\n"
-    "(the first 100; the rest are counted). DATAFILE must be a regular file, a symlink to\n"
-    "one (that file is replaced) or not exist yet, and must not be TEXT itself.\n"
+    "Builds the data file DATAFILE from TEXT (- for standard input), which holds one\n"
+    "96-byte forecast record per line (LF or CRLF line ends). Every line must be 96\n"
+    "bytes and no key (the first 12 bytes: ticker and date) may appear twice. Nothing\n"
+    "is written unless every line is good; then DATAFILE is replaced atomically (a\n"
+    "temporary file in the same folder, synced and renamed over it). Each bad line is\n"
+    "named by its number on standard error (the first 100; the rest are counted).\n"
+    "DATAFILE must be a regular file, a symlink to one (that file is replaced) or not\n"
+    "exist yet, and must not be TEXT itself.\n"
     "\n"
-    "A load that takes longer than about a second shows the records so far and their rate\n"
-    "on standard error when that is a terminal. A summary line goes to standard output;\n"
-    "--quiet leaves out both.\n"
+    "A load that takes longer than about a second shows the records so far and their\n"
+    "rate on standard error when that is a terminal. A summary line goes to standard\n"
+    "output; --quiet leaves out both.\n"
     "\n"
     "Exit status: 0 written, 1 bad input or a write failure, 2 usage error.\n";
 

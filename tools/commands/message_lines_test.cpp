@@ -18,10 +18,10 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
+#include "tools/base/exit_codes.h"
+#include "tools/base/message_text.h"
 #include "tools/compute/sample_issue.h"
 #include "tools/formats/text_records.h"
-#include "tools/frame/exit_codes.h"
-#include "tools/output/message_text.h"
 
 namespace velt::tool {
 namespace {

@@ -13,9 +13,9 @@
 #include "store/record_manager.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/input_paths.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/report_screen.h"
-#include "tools/input/input_paths.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {
@@ -23,12 +23,12 @@ namespace velt::tool {
 namespace {
 
 constexpr char kReportHelp[] =
-    "Writes, for each TICKER, the report screen that the viewer shows for it, as text: its 24\n"
-    "rows in UTF-8 with trailing blanks removed. The ticker is looked up as the viewer looks\n"
-    "it up (trailing blanks removed, padded to 6 characters, upper-cased; the newest record of\n"
-    "that ticker). A ticker the file does not hold gets the not-found screen's text instead.\n"
-    "Between two screens stands a line holding one form feed, so that printing starts each\n"
-    "screen on a page of its own.\n"
+    "Writes, for each TICKER, the report screen that the viewer shows for it, as\n"
+    "text: its 24 rows in UTF-8 with trailing blanks removed. The ticker is looked up\n"
+    "as the viewer looks it up (trailing blanks removed, padded to 6 characters,\n"
+    "upper-cased; the newest record of that ticker). A ticker the file does not hold\n"
+    "gets the not-found screen's text instead. Between two screens stands a line\n"
+    "holding one form feed, so that printing starts each screen on a page of its own.\n"
     "\n"
     "Exit status: 0 every ticker found, 1 a ticker not found or the file could not be\n"
     "read, 2 usage error.\n";

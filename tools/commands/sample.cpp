@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "platform/write_target.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/sample_issue.h"
 #include "tools/formats/text_records.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/message_text.h"
 #include "tools/output/output_file.h"
 #include "tools/output/standard_output.h"
 
@@ -16,14 +16,15 @@ namespace velt::tool {
 namespace {
 
 constexpr char kSampleHelp[] =
-    "Writes to TEXT (- for standard output) a synthetic issue, one 96-byte record per line,\n"
-    "for forecast-data load: N invented optionable stocks (default 800, ABC among them, at\n"
-    "most 200000), each with up to W weekly forecast dates (default 4, at most 520) ending\n"
-    "at 930326; about one stock in ten has fewer. ABC's newest record is the worked example\n"
-    "of the record format. The same N, W and seed S (default 19930326) always give the same\n"
-    "text. A summary line goes to standard output (to standard error when the text goes to\n"
-    "standard output); --quiet leaves it out. The file TEXT is replaced in one step once the\n"
-    "whole issue is written; after any failure the old file stands as it was.\n"
+    "Writes to TEXT (- for standard output) a synthetic issue, one 96-byte record per\n"
+    "line, for forecast-data load: N invented optionable stocks (default 800, ABC\n"
+    "among them, at most 200000), each with up to W weekly forecast dates (default 4,\n"
+    "at most 520) ending at 930326; about one stock in ten has fewer. ABC's newest\n"
+    "record is the worked example of the record format. The same N, W and seed S\n"
+    "(default 19930326) always give the same text. A summary line goes to standard\n"
+    "output (to standard error when the text goes to standard output); --quiet leaves\n"
+    "it out. The file TEXT is replaced in one step once the whole issue is written;\n"
+    "after any failure the old file stands as it was.\n"
     "\n"
     "Exit status: 0 written, 1 a write failure, 2 usage error.\n";
 

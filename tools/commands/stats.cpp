@@ -12,13 +12,13 @@
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
+#include "tools/base/calendar.h"
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
-#include "tools/compute/calendar.h"
 #include "tools/compute/issue_date.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {
@@ -26,13 +26,14 @@ namespace velt::tool {
 namespace {
 
 constexpr char kStatsHelp[] =
-    "Summarises the data file DATAFILE: the number of records and of tickers, the first and\n"
-    "last forecast date (YYMMDD, in key order, which is the order in which the viewer takes a\n"
-    "date as newer), the issue's newest date and how many tickers have a record of it (the\n"
-    "tickers whose newest record is older are listed by their newest date), and each numeric\n"
-    "field that does not convert with the number of records where it does not. Damaged\n"
-    "records (not 96 bytes, stored under another key, or dated by no calendar day, such as\n"
-    "931345: check names each) are counted and left out.\n"
+    "Summarises the data file DATAFILE: the number of records and of tickers, the\n"
+    "first and last forecast date (YYMMDD, in key order, which is the order in which\n"
+    "the viewer takes a date as newer), the issue's newest date and how many tickers\n"
+    "have a record of it (the tickers whose newest record is older are listed by\n"
+    "their newest date), and each numeric field that does not convert with the number\n"
+    "of records where it does not. Damaged records (not 96 bytes, stored under\n"
+    "another key, or dated by no calendar day, such as 931345: check names each) are\n"
+    "counted and left out.\n"
     "\n"
     "Exit status: 0 summarised, 1 the file could not be read, 2 usage error.\n";
 

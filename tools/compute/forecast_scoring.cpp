@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/compute/calendar.h"
+#include "tools/base/calendar.h"
 
 namespace velt::tool {
 

@@ -2,7 +2,7 @@
 #include "tools/compute/issue_date.h"
 
 #include "store/forecast_figures.h"
-#include "tools/compute/calendar.h"
+#include "tools/base/calendar.h"
 #include "tools/input/data_file_reader.h"
 
 namespace velt::tool {

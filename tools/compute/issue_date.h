@@ -1,7 +1,7 @@
 // The newest forecast date, as the stats command gives it, the top command ranks by
 // and the web index names: the largest date (record bytes 6 to 11, compared as bytes, the
 // order in which the viewer takes a date as newer) among the file's sound records: whole, and
-// dated by the one calendar (tools/compute/calendar.h). Any other record counts as damaged.
+// dated by the one calendar (tools/base/calendar.h). Any other record counts as damaged.
 #pragma once
 
 #include <string>

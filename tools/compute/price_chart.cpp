@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "support/console_writer.h"
-#include "tools/output/columns.h"
+#include "tools/base/columns.h"
 
 namespace velt::tool {
 

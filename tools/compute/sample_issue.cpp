@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "store/forecast_record.h"
-#include "tools/compute/calendar.h"
+#include "tools/base/calendar.h"
 
 namespace velt::tool {
 

@@ -16,11 +16,11 @@
 #include "support/text_utils.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tools/base/exit_codes.h"
 #include "tools/commands/commands.h"
-#include "tools/frame/command_line.h"
 #include "tools/formats/text_records.h"
+#include "tools/frame/command_line.h"
 #include "tools/frame/data_tool.h"
-#include "tools/frame/exit_codes.h"
 
 namespace velt::tool {
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
-#include "tools/frame/exit_codes.h"
+#include "tools/base/exit_codes.h"
 
 namespace velt::tool {
 namespace {

@@ -6,7 +6,7 @@
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
-#include "tools/compute/calendar.h"
+#include "tools/base/calendar.h"
 #include "tools/formats/csv.h"
 
 namespace velt::tool {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "tools/input/input_paths.h"
+#include "tools/base/input_paths.h"
 
 namespace velt::tool {
 

@@ -7,7 +7,7 @@
 
 #include "platform/commit_signals.h"
 #include "support/console_writer.h"
-#include "tools/input/input_paths.h"
+#include "tools/base/input_paths.h"
 
 namespace velt::tool {
 
@@ -232,8 +232,29 @@ std::string UsageLine(const CommandRow& row) {
   return line;
 }
 
+std::string WrappedUsageLine(const CommandRow& row, size_t column) {
+  std::string head = std::string(kToolName) + ' ' + std::string(row.name);
+  const size_t indent = column + head.size() + 1;
+  if (!row.operands.empty()) head += ' ' + std::string(row.operands);
+  std::string text = head;
+  size_t width = column + head.size();  // of the line being written
+  for (const OptionRow& option : row.options) {
+    std::string word = "[--" + std::string(option.name);
+    if (option.value != OptionValue::kNone) word += ' ' + std::string(option.value_name);
+    word += ']';
+    if (width + 1 + word.size() > kHelpWidth) {
+      text += '\n' + std::string(indent, ' ') + word;
+      width = indent + word.size();
+    } else {
+      text += ' ' + word;
+      width += 1 + word.size();
+    }
+  }
+  return text;
+}
+
 std::string HelpText(const CommandRow& row) {
-  return "usage: " + UsageLine(row) + "\n\n" + std::string(row.description);
+  return "usage: " + WrappedUsageLine(row, 7) + "\n\n" + std::string(row.description);
 }
 
 int WriteUsageError(std::ostream& err, std::string_view command, std::string_view message,

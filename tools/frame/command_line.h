@@ -5,6 +5,7 @@
 // nearest known name offered for a word typed wrong.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -13,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/frame/command_row.h"
+#include "tools/base/command_row.h"
 
 namespace velt::tool {
 
@@ -34,7 +35,12 @@ bool ParseCommandLine(const CommandRow& row, std::span<const std::string> args,
 // "forecast-data NAME OPERANDS [--OPTION VALUE]... [--FLAG]...", the options in row order.
 std::string UsageLine(const CommandRow& row);
 
-// The command's --help: "usage: " and the usage line, a blank line, the description.
+// The usage line for help that starts it at `column`: broken before an option wherever the
+// line would pass kHelpWidth columns, each further line indented under the operands.
+inline constexpr size_t kHelpWidth = 80;
+std::string WrappedUsageLine(const CommandRow& row, size_t column);
+
+// The command's --help: "usage: " and the wrapped usage line, a blank line, the description.
 std::string HelpText(const CommandRow& row);
 
 // Writes "forecast-data[ COMMAND]: MESSAGE" and "usage: USAGE" to `err` as two message lines

@@ -183,8 +183,8 @@ TEST(CommandCall, ValuesCountsAndAbsentOnes) {
 
 TEST(UsageLine, TheRowsOperandsThenItsOptionsInOrder) {
   EXPECT_EQ(HelpText(kRow),
-            "usage: forecast-data try FILE [TICKER] [TICKER] [--quiet] [--weeks W] [--title T] "
-            "[--colour C]\n\nTries the parse.\n");
+            "usage: forecast-data try FILE [TICKER] [TICKER] [--quiet] [--weeks W]\n"
+            "                         [--title T] [--colour C]\n\nTries the parse.\n");
   EXPECT_EQ(UsageLine({.name = "bare"}), "forecast-data bare");
   std::ostringstream err;
   EXPECT_EQ(WriteUsageError(err, "", "no command given", "forecast-data COMMAND"), kExitUsage);

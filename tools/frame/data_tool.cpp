@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/base/exit_codes.h"
+#include "tools/base/message_text.h"
 #include "tools/command_table.h"
 #include "tools/frame/command_line.h"
-#include "tools/frame/exit_codes.h"
-#include "tools/output/message_text.h"
 #include "tools/output/standard_output.h"
 
 #if !defined(VELT_VERSION) || !defined(VELT_COPYRIGHT) || !defined(VELT_LICENSE_STATEMENT)
@@ -28,8 +28,10 @@ void WriteHelp(std::ostream& out) {
   out << "usage: " << kToolUsage << "\n\n"
       << "The publisher's data tool for the forecast viewer's data files.\n\nCommands:\n";
   for (const CommandRow* command : CommandTable()) {
-    out << "  " << UsageLine(*command) << "\n      " << command->summary << '\n';
+    out << "  " << WrappedUsageLine(*command, 2) << "\n      " << command->summary << '\n';
   }
+  out << "  forecast-data help [COMMAND]\n      describe the tool, or one command\n"
+      << "  forecast-data version\n      say the tool's version, copyright and licence\n";
   out << "\n'forecast-data help COMMAND' (or COMMAND --help) describes one command.\n"
       << "Exit status: 0 success, 1 failure, 2 usage error.\n";
 }

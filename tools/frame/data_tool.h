@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "tools/output/message_text.h"
+#include "tools/base/message_text.h"
 
 namespace velt::tool {
 

@@ -19,11 +19,11 @@
 
 #include "app/product_settings.h"
 #include "tests/support/file_bytes.h"
+#include "tools/base/exit_codes.h"
 #include "tools/command_table.h"
 #include "tools/compute/sample_issue.h"
 #include "tools/formats/text_records.h"
 #include "tools/frame/command_line.h"
-#include "tools/frame/exit_codes.h"
 
 namespace velt::tool {
 namespace {

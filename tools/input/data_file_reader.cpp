@@ -3,10 +3,10 @@
 #include "tools/input/data_file_reader.h"
 
 #include "platform/input_file.h"
+#include "tools/base/exit_codes.h"
+#include "tools/base/input_paths.h"
 #include "tools/formats/file_kind.h"
 #include "tools/formats/text_records.h"
-#include "tools/frame/exit_codes.h"
-#include "tools/input/input_paths.h"
 
 namespace velt::tool {
 

@@ -11,8 +11,8 @@
 
 #include "platform/record_file.h"
 #include "store/forecast_record.h"
-#include "tools/frame/command_row.h"
-#include "tools/output/message_text.h"
+#include "tools/base/command_row.h"
+#include "tools/base/message_text.h"
 
 namespace velt::tool {
 

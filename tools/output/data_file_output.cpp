@@ -1,9 +1,9 @@
 // The shared start of the commands that build a data file.
 #include "tools/output/data_file_output.h"
 
+#include "tools/base/input_paths.h"
+#include "tools/base/message_text.h"
 #include "tools/formats/text_records.h"
-#include "tools/input/input_paths.h"
-#include "tools/output/message_text.h"
 
 namespace velt::tool {
 

@@ -9,7 +9,7 @@
 
 #include "platform/record_file_writer.h"
 #include "platform/write_target.h"
-#include "tools/frame/command_row.h"
+#include "tools/base/command_row.h"
 
 namespace velt::tool {
 

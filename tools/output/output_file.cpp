@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "tools/input/input_paths.h"
+#include "tools/base/input_paths.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {

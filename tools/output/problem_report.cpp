@@ -1,7 +1,7 @@
 // The bounded list of an input's problems and its error lines.
 #include "tools/output/problem_report.h"
 
-#include "tools/output/message_text.h"
+#include "tools/base/message_text.h"
 
 namespace velt::tool {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/output/message_text.h"
+#include "tools/base/message_text.h"
 
 namespace velt::tool {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tools/frame/exit_codes.h"
-#include "tools/output/message_text.h"
+#include "tools/base/exit_codes.h"
+#include "tools/base/message_text.h"
 
 namespace velt::tool {
 

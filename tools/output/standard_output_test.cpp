@@ -9,7 +9,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "tools/frame/exit_codes.h"
+#include "tools/base/exit_codes.h"
 
 namespace velt::tool {
 namespace {

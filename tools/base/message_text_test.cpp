@@ -1,7 +1,7 @@
 // Tests of the escaping of the data tool's messages: each kind of byte that could drive a
 // terminal is shown as \xHH while valid UTF-8 text stays, and a hostile key in a data file
 // reaches check's and export-csv's messages only escaped, while dump's output stays exact.
-#include "tools/output/message_text.h"
+#include "tools/base/message_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
+#include "tools/base/exit_codes.h"
 #include "tools/compute/sample_issue.h"
-#include "tools/frame/exit_codes.h"
 
 namespace velt::tool {
 namespace {

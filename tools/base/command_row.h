@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/frame/exit_codes.h"
-#include "tools/output/message_text.h"
+#include "tools/base/exit_codes.h"
+#include "tools/base/message_text.h"
 
 namespace velt::tool {
 

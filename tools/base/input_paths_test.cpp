@@ -1,6 +1,6 @@
 // Tests of how inputs are named: only "-" alone is a standard stream; a file of that name is
 // reached as "./-", and a word that begins with a dash is a path like any other.
-#include "tools/input/input_paths.h"
+#include "tools/base/input_paths.h"
 
 #include <gtest/gtest.h>
 

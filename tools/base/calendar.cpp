@@ -1,7 +1,7 @@
 // The forecast date's calendar: one formula from a year, month and day to a day number, and
 // its inverse (the proleptic Gregorian calendar in whole-number arithmetic); the length of a
 // month and so every leap year follow from the formula, not from a second rule.
-#include "tools/compute/calendar.h"
+#include "tools/base/calendar.h"
 
 namespace velt::tool {
 

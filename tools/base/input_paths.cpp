@@ -1,6 +1,6 @@
 // Standard streams by "-", and the refusal of a target that is the input, or of standard
 // output that is the data file.
-#include "tools/input/input_paths.h"
+#include "tools/base/input_paths.h"
 
 namespace velt::tool {
 

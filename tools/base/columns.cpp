@@ -1,5 +1,5 @@
 // The padding of column text.
-#include "tools/output/columns.h"
+#include "tools/base/columns.h"
 
 namespace velt::tool {
 

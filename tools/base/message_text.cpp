@@ -1,6 +1,6 @@
 // Escaping of message text for the terminal: a UTF-8 check byte by byte, the message line,
 // and the line buffer of the tool's standard error.
-#include "tools/output/message_text.h"
+#include "tools/base/message_text.h"
 
 #include <cstdint>
 #include <new>

@@ -1,6 +1,6 @@
 // Tests of the column padding: a text shorter than its column, as wide as it, one byte
 // wider, and an empty one, aligned either way.
-#include "tools/output/columns.h"
+#include "tools/base/columns.h"
 
 #include <gtest/gtest.h>
 

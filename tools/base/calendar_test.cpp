@@ -1,7 +1,7 @@
 // Tests of the forecast date's calendar at every edge: the months 0, 1, 12 and 13, each
 // month's last day and the day after it, 29 February of 1900 (no leap year), 1904, 1996 and
 // 1999, text that is not six digits; and day numbers both ways across the whole century.
-#include "tools/compute/calendar.h"
+#include "tools/base/calendar.h"
 
 #include <gtest/gtest.h>
 

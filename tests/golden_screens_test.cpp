@@ -18,6 +18,7 @@
 #include "tests/support/paced_display.h"
 #include "tests/support/simulated_memory_host.h"
 #include "tests/support/test_end.h"
+#include "tests/support/text_lines.h"
 
 namespace velt {
 namespace {
@@ -29,13 +30,6 @@ std::filesystem::path GoldenPath(const std::string& name) {
   std::filesystem::path root = source ? std::filesystem::path(source) / "tests"
                                       : std::filesystem::path(__FILE__).parent_path();
   return root / "golden" / (name + ".txt");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // Compares a picture with its golden file, printing the rows that differ.

@@ -12,6 +12,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_lines.h"
 #include "tools/base/exit_codes.h"
 #include "tools/compute/sample_issue.h"
 #include "tools/frame/data_tool.h"
@@ -22,13 +23,6 @@ namespace {
 std::string SourceDir() {
   const char* source = std::getenv("VELT_SOURCE_DIR");
   return source ? source : std::filesystem::path(__FILE__).parent_path().parent_path().string();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 std::vector<std::string> GoldenLines(const std::string& name) {

@@ -4,7 +4,6 @@
 // one ticker's tally is held at a time however many are named. With --csv, a first pass
 // checks the rows and a second writes them.
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "tools/commands/commands.h"
 #include "tools/compute/forecast_scoring.h"
 #include "tools/formats/csv.h"
+#include "tools/formats/forecast_csv.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/output/standard_output.h"
 
@@ -76,14 +76,6 @@ std::string Hundredths(const std::optional<int64_t>& value) {
   return std::to_string(*value / 100) + (cents < 10 ? ".0" : ".") + std::to_string(cents);
 }
 
-// The shortest text that reads back as `value` (a price or a realised change: 32nds).
-std::string Exact(double value) {
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)error;  // 64 characters hold any double
-  return std::string(buffer, end);
-}
-
 std::string TickerText(const std::array<char, kTickerLength>& ticker) {
   return TrimRight(ShortString(std::string_view(ticker.data(), ticker.size()))).Str();
 }
@@ -119,13 +111,13 @@ void WriteCsvRow(std::ostream& out, const ForecastOutcome& o) {
       TickerText(o.ticker),
       std::string(date),
       std::string(kHorizons[o.horizon].name),
-      Exact(static_cast<double>(o.last)),
+      ExactText(static_cast<double>(o.last)),
       std::to_string(o.percent),
       ConsoleWriter::FormatReal(static_cast<double>(o.change), 4),
       ConsoleWriter::FormatReal(o.target, 4),
       std::string(realised_date),
-      Exact(static_cast<double>(o.realised_last)),
-      Exact(o.realised_change),
+      ExactText(static_cast<double>(o.realised_last)),
+      ExactText(o.realised_change),
       o.direction_right ? "yes" : "no",
       o.target_reached ? "yes" : "no",
   };

@@ -17,6 +17,7 @@
 #include "support/text_utils.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_lines.h"
 #include "tests/support/tool_run.h"
 #include "tools/base/exit_codes.h"
 #include "tools/base/message_text.h"
@@ -33,14 +34,7 @@ constexpr char kHeader[] =
 // The lines of `text`, which must end with a line end when it is not empty.
 std::vector<std::string> Lines(const std::string& text) {
   EXPECT_TRUE(text.empty() || text.back() == '\n') << text;
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
+  return velt::Lines(text);
 }
 
 // The first byte of `text` that a terminal would take as a control, line ends aside; npos when

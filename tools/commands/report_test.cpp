@@ -10,6 +10,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_lines.h"
 #include "tests/support/tool_run.h"
 #include "tools/base/exit_codes.h"
 #include "tools/compute/sample_issue.h"
@@ -17,13 +18,6 @@
 
 namespace velt::tool {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 constexpr char kNotFoundTail[] =
     " is NOT FOUND in this OPTIONABLE STOCKS data base.\n"

@@ -18,6 +18,7 @@
 #include "tools/commands/commands.h"
 #include "tools/compute/forecast_ranking.h"
 #include "tools/formats/csv.h"
+#include "tools/formats/forecast_csv.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/output/standard_output.h"
 
@@ -154,14 +155,6 @@ void WriteTableRow(std::ostream& out, const RankingRequest& request, const Ranke
   out << '\n';
 }
 
-// The shortest text that reads back as `value` (a price: 32nds of a dollar).
-std::string Exact(double value) {
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)error;  // 64 characters hold any double
-  return std::string(buffer, end);
-}
-
 void WriteCsvHeader(std::ostream& out, const RankingRequest& request) {
   out << "rank,ticker,date,last,volume,horizon,percent,change,target";
   for (size_t k : OtherHorizons(static_cast<size_t>(request.horizon))) {
@@ -178,7 +171,7 @@ void WriteCsvRow(std::ostream& out, const RankingRequest& request, const RankedF
       std::to_string(rank),
       TickerText(row.record),
       DateText(row.record),
-      Exact(static_cast<double>(v.last)),
+      ExactText(static_cast<double>(v.last)),
       VolumeText(v),
       std::string(kHorizons[chosen].name),
       std::to_string(v.percent[chosen]),

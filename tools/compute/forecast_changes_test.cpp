@@ -193,8 +193,8 @@ TEST_P(CompareIssuesTest, ListsAndCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CompareIssuesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<Case>& param_info) {
+                           return param_info.param.name;
                          });
 
 }  // namespace

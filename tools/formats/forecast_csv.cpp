@@ -1,6 +1,7 @@
 // Encoding and decoding of a forecast record's CSV values, field by field.
 #include "tools/formats/forecast_csv.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "store/forecast_record.h"
@@ -293,6 +294,13 @@ bool CsvValuesFromRecord(std::string_view record, std::vector<std::string>* valu
     values->push_back(dollars ? DollarsText(value) : std::to_string(value));
   }
   return problems->size() == problems_before;
+}
+
+std::string ExactText(double value) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)error;  // 64 characters hold any double
+  return std::string(buffer, end);
 }
 
 }  // namespace velt::tool

@@ -44,4 +44,8 @@ bool CsvValuesFromRecord(std::string_view record, std::vector<std::string>* valu
 // 1600 gives "50", -8 gives "-0.25", 1 gives "0.03125".
 std::string DollarsText(int64_t thirty_seconds);
 
+// The shortest text that reads back as `value`, whatever the locale: the figures that the CSV
+// of top and accuracy gives as worked out ("50", "-0.25", "1.2000000476837158").
+std::string ExactText(double value);
+
 }  // namespace velt::tool

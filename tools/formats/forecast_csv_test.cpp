@@ -40,6 +40,27 @@ TEST(ForecastCsv, DollarsAreWrittenExactlyInTheFewestDigits) {
   for (const auto& [n, text] : kCases) EXPECT_EQ(DollarsText(n), text) << n;
 }
 
+TEST(ForecastCsv, ExactTextIsTheShortestThatReadsBack) {
+  const struct {
+    double value;
+    const char* text;
+  } kCases[] = {
+      {0.0, "0"},
+      {50.0, "50"},
+      {-0.25, "-0.25"},
+      {0.03125, "0.03125"},
+      {31249.96875, "31249.96875"},
+      // A float's change damped in double precision: every digit it takes to read back.
+      {static_cast<double>(1.2f), "1.2000000476837158"},
+      {-6.0 / static_cast<double>(1.2f), "-4.999999801317859"},
+      {1e21, "1e+21"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ExactText(c.value), c.text) << c.text;
+    EXPECT_EQ(std::stod(ExactText(c.value)), c.value) << c.text;
+  }
+}
+
 // The worked example's values with one replaced.
 std::vector<std::string> With(size_t column, std::string value) {
   std::vector<std::string> values = kWorkedValues;

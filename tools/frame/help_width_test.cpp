@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "tests/support/tool_run.h"
+#include "tools/base/exit_codes.h"
 #include "tools/command_table.h"
 #include "tools/frame/command_line.h"
-#include "tools/frame/exit_codes.h"
 
 namespace velt::tool {
 namespace {

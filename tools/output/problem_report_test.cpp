@@ -2,6 +2,7 @@
 // and two counted only; a problem of the input as a whole; duplicate keys named once their
 // first places are known, or without one.
 #include "tools/output/problem_report.h"
+#include "tests/support/text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,6 @@
 
 namespace velt::tool {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::string Written(const ProblemReport& report) {
   std::ostringstream err;

@@ -1,0 +1,19 @@
+// For tests: a text cut into its lines, as the programs' outputs and the golden files are
+// compared line by line.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velt {
+
+// The lines of `text` without their line ends; a last line without one counts too.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace velt

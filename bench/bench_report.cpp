@@ -155,6 +155,15 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
     rows.Compare("Enter to the last byte of the report, p99, " + Count(n),
                  session + "viewer_p99_us", "curses loop", session + "anchor_p99_us", kMillisecond,
                  "ms", 3, one_million ? 1.20 : 0);
+    rows.Compare("Enter to the last byte of the report, maximum, " + Count(n),
+                 session + "viewer_max_us", "curses loop", session + "anchor_max_us", kMillisecond,
+                 "ms", 3, 0);
+    rows.Compare("  Enter to its first byte, p99, " + Count(n), session + "viewer_first_p99_us",
+                 "curses loop", session + "anchor_first_p99_us", kMillisecond, "ms", 3, 0);
+    rows.Compare("  Enter to its first byte, maximum, " + Count(n), session + "viewer_first_max_us",
+                 "curses loop", session + "anchor_first_max_us", kMillisecond, "ms", 3, 0);
+    rows.Compare("  queries whose report took over 4 ms, " + Count(n), session + "viewer_stalls",
+                 "curses loop", session + "anchor_stalls", 1, "queries", 0, 0);
     rows.Compare("  bytes of a report after a prompt, median, " + Count(n),
                  session + "viewer_bytes", "curses loop", session + "anchor_bytes", 1, "B", 0, 0);
     rows.Compare("Peak memory after the session's look-ups, " + Count(n),

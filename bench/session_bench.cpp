@@ -1,8 +1,10 @@
 // The long sessions: the viewer on a data set and the minimal curses loop, each on its own
 // pseudo-terminal, are typed the same tickers in turn, one query each at a time, so that both
 // see the same machine at the same moment. Each query: the ticker typed and its echo awaited,
-// then Enter, timed to the last byte of the report (the cursor's move after the prompt). The
-// medians and 99th percentiles of those times, and each program's peak memory at its end.
+// then Enter, timed to the first byte that answers it and to the last byte of the report (the
+// cursor's move after the prompt). The medians, 99th percentiles and maxima of those times,
+// how many queries took longer than a felt stall (4 ms), and each program's peak memory at
+// its end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@ namespace {
 constexpr int kScreenTimeoutMs = 20000;
 constexpr int kCheckedQueries = 20;  // the first queries are also checked for trailing bytes
 constexpr int kQuietMs = 20;
+constexpr double kStallUs = 4000;  // an Enter that shows nothing for this long is felt
 
 struct SessionObjects {
   std::vector<std::vector<std::string>> tickers;  // per data set, as typed
@@ -28,7 +31,8 @@ struct SessionObjects {
 // One program's side of the session.
 struct Side {
   PtySession session;
-  std::vector<double> enter_us;
+  std::vector<double> enter_us;       // Enter to the report's last byte
+  std::vector<double> first_byte_us;  // Enter to the first byte after it
   std::vector<double> report_bytes;
 };
 
@@ -42,8 +46,15 @@ bool Query(Side& side, const std::string& ticker, bool check_quiet, std::string*
   }
   s.ResetBytes();
   const Clock::time_point enter = Clock::now();
-  if (!s.Type("\r") || !s.ReadUntil([&](const TerminalModel& m) { return ReportShown(m, ticker); },
-                                    kScreenTimeoutMs)) {
+  const bool answered =
+      s.Type("\r") &&
+      s.ReadUntil([&](const TerminalModel&) { return s.BytesRead() > 0; }, kScreenTimeoutMs);
+  if (answered) {
+    side.first_byte_us.push_back(
+        std::chrono::duration<double, std::micro>(s.LastByte() - enter).count());
+  }
+  if (!answered || !s.ReadUntil([&](const TerminalModel& m) { return ReportShown(m, ticker); },
+                                kScreenTimeoutMs)) {
     const TerminalModel& m = s.Model();
     *error = "the report of " + ticker + " did not arrive (row 11 \"" + m.Row(11) +
              "\", row 25 \"" + m.Row(25) + "\", cursor at row " + std::to_string(m.CursorRow()) +
@@ -68,6 +79,15 @@ double Percentile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
   const size_t rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size())));
   return values[std::min(values.size(), std::max<size_t>(rank, 1)) - 1];
+}
+
+double Longest(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+double CountOver(const std::vector<double>& values, double limit) {
+  return static_cast<double>(
+      std::count_if(values.begin(), values.end(), [&](double v) { return v > limit; }));
 }
 
 bool End(Side& side, long* peak_kib) {
@@ -114,6 +134,14 @@ void RunSession(benchmark::State& state, std::string viewer, std::string anchor,
     state.counters["viewer_p99_us"] = Percentile(ours.enter_us, 0.99);
     state.counters["anchor_median_us"] = Percentile(theirs.enter_us, 0.5);
     state.counters["anchor_p99_us"] = Percentile(theirs.enter_us, 0.99);
+    state.counters["viewer_max_us"] = Longest(ours.enter_us);
+    state.counters["anchor_max_us"] = Longest(theirs.enter_us);
+    state.counters["viewer_first_p99_us"] = Percentile(ours.first_byte_us, 0.99);
+    state.counters["anchor_first_p99_us"] = Percentile(theirs.first_byte_us, 0.99);
+    state.counters["viewer_first_max_us"] = Longest(ours.first_byte_us);
+    state.counters["anchor_first_max_us"] = Longest(theirs.first_byte_us);
+    state.counters["viewer_stalls"] = CountOver(ours.enter_us, kStallUs);
+    state.counters["anchor_stalls"] = CountOver(theirs.enter_us, kStallUs);
     state.counters["viewer_bytes"] = Percentile(ours.report_bytes, 0.5);
     state.counters["anchor_bytes"] = Percentile(theirs.report_bytes, 0.5);
     state.counters["viewer_peak_kib"] = static_cast<double>(our_peak);

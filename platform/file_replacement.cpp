@@ -138,7 +138,7 @@ void RemoveLeftovers(int folder, const std::string& target_name) {
   for (const dirent* entry; (entry = readdir(entries.get())) != nullptr;) {
     const std::string name = entry->d_name;
     if (!HasTemporaryShape(name, target_name)) continue;
-    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFileAt(folder, name);
     if (fd < 0) continue;
     struct stat status {};
     char mark[512];
@@ -421,6 +421,13 @@ ReplaceResult ReplaceWithTemporary(const std::string& temporary, const std::stri
   if (!FindTemporary(temporary, &step.folder, &registered_name, &device, &inode) ||
       step.folder < 0 || FolderOf(temporary) != FolderOf(target)) {
     *detail = "cannot rename the new file to " + target + ": it is not a temporary beside it";
+    return ReplaceResult::kNotReplaced;
+  }
+  // The temporary is still the file that was made: nothing else is ever put in place.
+  const Look made = LookAt(step.folder, step.temporary_name);
+  if (made.kind != EntryKind::kRegularFile || made.device != device || made.inode != inode) {
+    *detail = "cannot rename the new file to " + target + ": " + temporary +
+              " is not the file that was written any more";
     return ReplaceResult::kNotReplaced;
   }
   Look looked = LookAt(step.folder, step.target_name);

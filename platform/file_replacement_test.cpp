@@ -491,6 +491,25 @@ TEST(ReplaceWithTemporarySwap, AFolderSwappedInAtTheExchangeLosesNothing) {
   EXPECT_EQ(RegisteredTemporaries(), 0);
 }
 
+// Another file put under the temporary's name is never put in the target's place.
+TEST(ReplaceWithTemporarySwap, AnotherFileUnderTheTemporarysNameIsNeverPutInPlace) {
+  testing::TempFolder folder("velt-swap-");
+  const std::string target = folder / "a.OPT";
+  Write(target, kOldBytes);
+  TemporaryFile temporary;
+  std::string detail;
+  ASSERT_TRUE(CreateTemporaryBeside(target, &temporary, &detail)) << detail;
+  close(temporary.descriptor);
+  fs::remove(temporary.path);
+  Write(temporary.path, "someone else's file\n");
+  EXPECT_EQ(ReplaceWithTemporary(temporary.path, target, &detail), ReplaceResult::kNotReplaced);
+  EXPECT_NE(detail.find("is not the file that was written any more"), std::string::npos) << detail;
+  RemoveTemporary(temporary.path);
+  EXPECT_EQ(Read(target), kOldBytes);
+  EXPECT_EQ(Read(temporary.path), "someone else's file\n");
+  EXPECT_EQ(RegisteredTemporaries(), 0);
+}
+
 // The temporary removed after a failure goes through its folder too.
 TEST(ReplaceWithTemporarySwap, AnAbandonedTemporaryIsRemovedInItsOwnFolderOnly) {
   testing::TempFolder root("velt-swap-");
@@ -586,6 +605,8 @@ TEST_F(TemporaryTest, WhatAKilledRunLeftIsRemovedByTheNextOnlyWhereItIsItsOwn) {
   ASSERT_EQ(link(linked.c_str(), (folder_ / "second-name").c_str()), 0);
   const std::string folder_named = folder_ / "a.OPT.tmp-Folder";
   fs::create_directory(folder_named);
+  const std::string fifo_named = folder_ / "a.OPT.tmp-AFifo0";
+  ASSERT_TRUE(testing::MakeFifo(fifo_named));
   TemporaryFile live;  // a run that is still writing
   std::string detail;
   ASSERT_TRUE(CreateTemporaryBeside(target, &live, &detail)) << detail;

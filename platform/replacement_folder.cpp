@@ -236,8 +236,7 @@ FileIdentity IdentityOfStatus(const struct stat& status) {
 template <typename Each>
 std::string ReadMarker(int folder, const FolderMarker& marker, bool finished, Each&& each) {
   const std::string none = "it holds no " + marker.name + " of its own";
-  const int fd =
-      openat(folder, marker.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenRegularFileAt(folder, marker.name);
   if (fd < 0) return none;
   struct stat status {};
   struct stat self {};
@@ -415,8 +414,7 @@ void RemoveLeftoverFolders(int parent, const std::string& target_name, const Fol
         ReadMarker(folder, marker, false, [&](const MarkerLine&) { return false; });
     // The folder line itself names the target.
     {
-      const int fd =
-          openat(folder, marker.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      const int fd = OpenRegularFileAt(folder, marker.name);
       if (fd >= 0) {
         LineReader reader(fd);
         std::string line;

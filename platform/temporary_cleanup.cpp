@@ -137,7 +137,9 @@ bool Register(const std::string& path, bool folder) {
   entry.is_folder = folder;
   if (!path.empty() && path.size() < kMaxTemporaryPath) {
     const size_t slash = path.rfind('/');
-    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string parent = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     entry.folder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat status {};
     if (entry.folder >= 0 &&
@@ -225,8 +227,9 @@ bool RemoveFlatFolderAt(int parent, const char* name, uint64_t device, uint64_t 
 bool RemoveFlatFolder(const char* path) {
   const std::string whole = path;
   const size_t slash = whole.rfind('/');
-  const std::string parent =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+  const std::string parent = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : whole.substr(0, slash);
   const std::string name = slash == std::string::npos ? whole : whole.substr(slash + 1);
   const int folder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return errno == ENOENT;

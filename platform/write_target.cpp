@@ -1,7 +1,8 @@
 // The checks of a new file's place: lstat and stat of the target, realpath of a symlink's
-// regular file, and the file-size signal.
+// regular file, the opening of a regular file only, and the file-size signal.
 #include "platform/write_target.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,24 @@ bool ResolveWriteTarget(const std::string& path, WriteTarget* target, std::strin
   }
   *target = {resolved.get()};
   return true;
+}
+
+int OpenRegularFileAt(int folder, const std::string& name) {
+  struct stat looked {};
+  if (fstatat(folder, name.c_str(), &looked, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(looked.st_mode)) {
+    return -1;
+  }
+  const int fd =
+      openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != looked.st_dev ||
+      opened.st_ino != looked.st_ino) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 void TreatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -53,6 +53,11 @@ const char* KindName(EntryKind kind);
 // nothing, and a path that cannot be looked at.
 bool ResolveWriteTarget(const std::string& path, WriteTarget* target, std::string* detail);
 
+// Opens the entry `name` of the folder open as `folder` for reading only when it is a regular
+// file (not a symlink): looked at before it is opened, so no device node or FIFO is ever
+// opened, and after, so it is the file looked at. The descriptor, or -1.
+int OpenRegularFileAt(int folder, const std::string& name);
+
 // Makes a write past the process's file-size limit (RLIMIT_FSIZE) fail with EFBIG, as a write
 // to a full disk fails, instead of ending the process with SIGXFSZ.
 void TreatFileSizeLimitAsWriteError();

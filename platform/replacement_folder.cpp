@@ -801,6 +801,20 @@ bool ReplacementFolder::Commit(std::string* detail, std::string* warning,
   };
   const auto put_back = [&](const std::string& why) {
     if (atomic_rename(parent_, temporary_name_, target_name_, RenameMode::kExchange) == 0) {
+      // Back under the temporary's name is the new folder, unless another process renamed
+      // something to the target in between: that is left whole where it came, and named.
+      struct stat back {};
+      struct stat made {};
+      if (fstat(descriptor_, &made) == 0 &&
+          (fstatat(parent_, temporary_name, &back, AT_SYMLINK_NOFOLLOW) != 0 ||
+           back.st_dev != made.st_dev || back.st_ino != made.st_ino)) {
+        UnregisterTemporary(temporary_);
+        const std::string moved = temporary_;
+        abandon(why);
+        *detail = why + "; what stood at " + target_ + " at that moment was renamed meanwhile, " +
+                  "and is left whole at " + moved;
+        return false;
+      }
       return abandon(why);
     }
     *detail = why + "; and it cannot be put back: it is at " + temporary_ + " now";

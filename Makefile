@@ -66,16 +66,19 @@ run: build
 	$(BUILD_DIR)/forecast-data load '$(BUILD_DIR)/sample/issue.txt' '$(BUILD_DIR)/sample/#_930329.OPT'
 	cd '$(BUILD_DIR)/sample' && ../veltrocaster
 
-# The benchmarks (Release, in their own folder; data sets cached there): one table on stdout.
-# LMDB is a comparison of the benchmarks only. BENCH_10M=1 adds the 10,000,000-record set.
+# The benchmarks (Release, in their own folder; data sets cached there): one table on stdout,
+# then the web index's clicks and keystrokes in chromium (bench/web_index_bench.mjs). LMDB is a
+# comparison of the benchmarks only. BENCH_10M=1 adds the 10,000,000-record set.
 BENCH_DIR ?= build-bench
 BENCH_ARGS ?=
-bench:
+bench: browser-deps
 	@dpkg -s liblmdb-dev >/dev/null 2>&1 || apt-get install -y liblmdb-dev || \
 	  (apt-get update && apt-get install -y liblmdb-dev)
 	@$(CONFIGURE) -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVELT_BENCH=ON $(CMAKE_FLAGS)
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velt_bench $(PROGRAMS)
 	$(BENCH_DIR)/bench/velt_bench $(if $(BENCH_10M),--with-10m) $(BENCH_ARGS)
+	@if command -v node >/dev/null 2>&1; then VELT_BUILD_DIR=$(BENCH_DIR) node bench/web_index_bench.mjs; \
+	  else echo "Web index in a browser: not measured (node is not installed)"; fi
 
 # Both programs (stripped), their manual pages, the shell completion, the copyright file and
 # the changelog under PREFIX (bin/, share/...); DESTDIR is honoured. What it put in place is

@@ -561,41 +561,54 @@ TEST_F(ReplacementFolderTest, AFilePutIntoTheOldSiteBeforeTheCommitStaysInIt) {
 }
 
 // At the moment of the exchange another site is swapped in under the temporary's name, or the
-// whole parent folder for another: nothing of the swapped-in folders is lost.
+// whole parent folder for another, or, at the putting back too, a third folder renamed to the
+// target: nothing of the swapped-in folders is lost, and one left under the temporary's name
+// is named.
 TEST_F(ReplacementFolderTest, AFolderSwappedInAtTheExchangeLosesNothing) {
   const std::string work = folder_ / "work";
   const std::string site = work + "/site";
   const std::string other = folder_ / "other";
   const std::string moved = folder_ / "moved";
+  const std::string third = folder_ / "third";
+  const std::string new_moved = folder_ / "new-moved";
   struct Case {
     const char* name;
     bool parent;  // the parent folder swapped, not the old site
+    bool third;   // a third folder renamed to the target as it is put back
   };
-  for (const Case c : {Case{"the old site", false}, Case{"the parent folder", true}}) {
+  for (const Case c : {Case{"the old site", false, false}, Case{"the parent folder", true, false},
+                       Case{"and a third folder", false, true}}) {
     SCOPED_TRACE(c.name);
     fs::create_directory(work);
     WriteSite(site);
     WriteSite(other, {{"index.html", "other index"}, {"o.html", "other o"}});
+    fs::create_directory(third);
+    Write(third + "/mine.html", "the user's");
     const auto old_site = Contents(site);
     const auto other_site = Contents(other);
+    const auto third_folder = Contents(third);
     ReplacementFolder folder;
     ASSERT_TRUE(WriteNew(&folder, site, {{"index.html", "new"}}));
-    const std::string temporary_name = fs::path(folder.TemporaryPath()).filename();
+    const std::string temporary = folder.TemporaryPath();  // work/TEMPORARY
     bool swapped = false;
     const AtomicRename swapping = [&](int at, const std::string& from, const std::string& to,
                                       RenameMode mode) {
+      if (swapped && c.third) {
+        fs::rename(site, new_moved);  // the new site taken away
+        fs::rename(third, site);      // and a folder of the user's in its place
+      }
       const int error = SystemAtomicRename(at, from, to, mode);
       if (swapped) return error;
       swapped = true;
       if (mode == RenameMode::kExchange && error == 0 && !c.parent) {
-        fs::rename(work + "/" + temporary_name, moved);  // the old site taken away
-        fs::rename(other, work + "/" + temporary_name);  // another site in its place
+        fs::rename(temporary, moved);  // the old site taken away
+        fs::rename(other, temporary);  // another site in its place
         return 0;
       }
       if (error == 0 && c.parent) {
         fs::rename(work, moved);
         fs::create_directory(work);
-        fs::rename(other, work + "/" + temporary_name);
+        fs::rename(other, temporary);
       }
       return error;
     };
@@ -605,18 +618,24 @@ TEST_F(ReplacementFolderTest, AFolderSwappedInAtTheExchangeLosesNothing) {
       // The step went on in the parent it began in, now at "moved".
       EXPECT_TRUE(committed) << detail;
       EXPECT_EQ(Read(moved + "/site/index.html"), "new");
-      EXPECT_EQ(Contents(work + "/" + temporary_name), other_site);
+      EXPECT_EQ(Contents(temporary), other_site);
+    } else if (c.third) {
+      EXPECT_FALSE(committed);
+      EXPECT_NE(detail.find("is left whole at " + temporary), std::string::npos) << detail;
+      EXPECT_EQ(Contents(moved), old_site);
+      EXPECT_EQ(Contents(site), other_site);
+      EXPECT_EQ(Contents(temporary), third_folder);
+      EXPECT_EQ(Read(new_moved + "/index.html"), "new");
     } else {
       EXPECT_FALSE(committed);
       EXPECT_NE(detail.find("became another folder"), std::string::npos) << detail;
+      EXPECT_EQ(detail.find("is left whole at"), std::string::npos) << detail;
       EXPECT_EQ(Contents(moved), old_site);
       EXPECT_EQ(Contents(site), other_site);  // put back where the old site stood
-      EXPECT_FALSE(fs::exists(work + "/" + temporary_name));
+      EXPECT_FALSE(fs::exists(temporary));
     }
     EXPECT_EQ(RegisteredTemporaries(), 0);
-    fs::remove_all(work);
-    fs::remove_all(moved);
-    fs::remove_all(other);
+    for (const std::string& path : {work, moved, other, third, new_moved}) fs::remove_all(path);
   }
 }
 
@@ -668,7 +687,7 @@ TEST_F(ReplacementFolderTest, WhatAKilledRunLeftIsRemovedByTheNextOnly) {
       pipes.WaitForWord();
       return 0;
     }));
-    const std::string temporary = child.ReadLine();
+    std::string temporary = child.ReadLine();
     kill(child.Pid(), SIGKILL);
     EXPECT_TRUE(testing::EndedBySignal(child.Wait(), SIGKILL));
     EXPECT_TRUE(fs::is_directory(temporary)) << temporary;

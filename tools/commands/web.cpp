@@ -1,5 +1,6 @@
 // The web command: the data file read twice (its facts, then every record in key order), the
 // site written into a folder beside FOLDER and put in its place in one step at the end.
+#include <optional>
 #include <string_view>
 
 #include "platform/record_file.h"
@@ -8,6 +9,8 @@
 #include "tools/base/input_paths.h"
 #include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
+#include "tools/compute/forecast_changes.h"
+#include "tools/compute/shown_forecasts.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/output/progress_line.h"
 #include "tools/web/web_site.h"
@@ -26,6 +29,13 @@ constexpr char kWebHelp[] =
     "week by week. The pages need nothing but themselves: no request leaves the\n"
     "folder, and they work opened from the disk or from any web server.\n"
     "\n"
+    "With --previous OLD (the data file of the issue before), the site also holds\n"
+    "changes.html, linked from the index: what changed since OLD's date, every\n"
+    "ticker added, dropped, turned or moved by the rules of the diff command (every\n"
+    "move listed); and each ticker's page shows its three percents in OLD beside\n"
+    "this issue's. An OLD newer than DATAFILE is refused, as diff refuses it, and\n"
+    "nothing is written.\n"
+    "\n"
     "The site is written into a new folder beside FOLDER and put in its place in one\n"
     "step when it is whole; on any failure FOLDER stays as it was. FOLDER must not\n"
     "exist yet, or be a site that this command wrote: its file .forecast-data-web\n"
@@ -41,6 +51,20 @@ constexpr char kWebHelp[] =
     "\n"
     "Exit status: 0 written, 1 the file could not be read or the site not written, 2\n"
     "usage error.\n";
+
+// Each ticker's shown forecast of the data file `path` (tools/compute/shown_forecasts.h);
+// false, with the reason written, when it cannot be read.
+bool ReadShownIssue(const CommandCall& call, const std::string& path, IssueForecasts* issue) {
+  RecordFile file;
+  if (!OpenForecastData(call.Row().name, path, &file, call.Err())) return false;
+  std::string error;
+  const RecordFileResult result = ReadShownForecasts(file, issue, &error);
+  if (result != RecordFileResult::kOk) {
+    ReportFileError(call.Err(), call.Row().name, path, result, error);
+    return false;
+  }
+  return true;
+}
 
 int RunWeb(const CommandCall& call) {
   std::ostream& err = call.Err();
@@ -71,6 +95,26 @@ int RunWeb(const CommandCall& call) {
     call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
+  // The issue before: both issues' shown forecasts and what changed, read before the site
+  // is begun so that a refusal leaves nothing behind.
+  std::optional<PreviousIssue> last_issue;
+  if (const std::string* old_path = call.Value("previous")) {
+    last_issue.emplace();
+    if (!ReadShownIssue(call, *old_path, &last_issue->old_issue) ||
+        !ReadShownIssue(call, data_path, &last_issue->new_issue)) {
+      return kExitFailure;
+    }
+    if (last_issue->old_issue.newest_date > last_issue->new_issue.newest_date) {
+      call.Error() << *old_path << " (" << last_issue->old_issue.newest_date << ") is newer than "
+                   << data_path << " ("
+                   << (last_issue->new_issue.newest_date.empty()
+                           ? std::string("no date")
+                           : last_issue->new_issue.newest_date)
+                   << "): give the older issue to --previous";
+      return kExitFailure;
+    }
+    last_issue->changes = CompareIssues(last_issue->old_issue, last_issue->new_issue, 0);
+  }
 
   ReplacementFolder site;
   if (!site.Begin(folder_path, WebSiteMarker(), IdentityOf(data_path), &error)) {
@@ -80,7 +124,8 @@ int RunWeb(const CommandCall& call) {
   ProgressLine progress(err, call.Row().name, !quiet);
   int64_t pages = 0;
   if (!WriteWebSite(
-          file, facts, site, [&](int64_t records) { progress.Count(records); }, &pages, &error)) {
+          file, facts, last_issue ? &*last_issue : nullptr, site,
+          [&](int64_t records) { progress.Count(records); }, &pages, &error)) {
     call.Error() << folder_path << ": " << error;
     return kExitFailure;
   }
@@ -92,14 +137,18 @@ int RunWeb(const CommandCall& call) {
   }
   if (!warning.empty()) call.Error() << "warning: " << warning;
   if (!quiet) {
-    call.Summary() << Counted(pages, "ticker page") << " and the index written to " << folder_path;
+    call.Summary() << Counted(pages, "ticker page") << (last_issue ? ", the index" : " and the index")
+                   << (last_issue ? " and the changes page" : "") << " written to " << folder_path;
   }
   return kExitOk;
 }
 
 }  // namespace
 
-constexpr OptionRow kWebOptions[] = {FlagOption("quiet")};
+constexpr OptionRow kWebOptions[] = {
+    FlagOption("quiet"),
+    {.name = "previous", .value_name = "OLD", .value = OptionValue::kText, .takes = {}},
+};
 
 extern const CommandRow kWebCommand = {
     .name = "web",

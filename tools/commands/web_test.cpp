@@ -4,6 +4,8 @@
 // that names the digests of the page's own style and script; damaged records left out; the
 // targets refused (a folder the command did not write, empty or not, files, special files,
 // symlinks, the data file's own folder, standard output) and left as they were; a site
+// holding what the command did not write, or the data file under any name, refused and left
+// byte for byte; the folder named with slashes to spare, and with dots refused; a site
 // written again in place of the old one; and a write that fails leaving the old site whole.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -189,13 +191,17 @@ TEST_F(WebCommandTest, APageHoldsTheReportTheRecordsAndTheChart) {
 TEST_F(WebCommandTest, EachPagesPolicyNamesTheDigestsOfItsOwnStyleAndScript) {
   ASSERT_EQ(Tool({"web", data_, site_}).code, kExitOk);
   const std::string style = CspHashSource(SiteStyleSheet().View());
+  const std::string index_style = CspHashSource(IndexStyleSheet().View());
   const std::string script = CspHashSource(IndexScript().View());
   const std::string index = Read(site_ + "/index.html");
   EXPECT_EQ(Between(index, "<meta http-equiv=\"Content-Security-Policy\" content=\"", "\">"),
-            "default-src &#39;none&#39;; style-src " + HtmlAttribute(style) + "; script-src " +
-                HtmlAttribute(script) +
+            "default-src &#39;none&#39;; style-src " + HtmlAttribute(style) + " " +
+                HtmlAttribute(index_style) + "; script-src " + HtmlAttribute(script) +
                 "; img-src &#39;none&#39;; base-uri &#39;none&#39;; form-action &#39;none&#39;");
+  // The site's style sheet, then the index's own.
   EXPECT_EQ(Between(index, "<style>", "</style>"), SiteStyleSheet().View());
+  EXPECT_EQ(Between(index, "</style>\n<style>", "</style>"), IndexStyleSheet().View());
+  EXPECT_EQ(Count(index, "<style>"), 2u);
   EXPECT_EQ(Between(index, "<script>", "</script>"), IndexScript().View());
   EXPECT_EQ(Count(index, "<script"), 1u);
   const std::string page = Read(site_ + "/gap.html");
@@ -203,6 +209,7 @@ TEST_F(WebCommandTest, EachPagesPolicyNamesTheDigestsOfItsOwnStyleAndScript) {
             "default-src &#39;none&#39;; style-src " + HtmlAttribute(style) +
                 "; img-src &#39;none&#39;; base-uri &#39;none&#39;; form-action &#39;none&#39;");
   EXPECT_EQ(Between(page, "<style>", "</style>"), SiteStyleSheet().View());
+  EXPECT_EQ(Count(page, "<style>"), 1u);
   EXPECT_EQ(Count(page, "<script"), 0u);
   EXPECT_EQ(Count(page, "style=\""), 0u);  // no style attribute: the policy would refuse it
 }
@@ -408,8 +415,8 @@ TEST_F(WebCommandTest, ASitesFolderIsTheCommandsOnlyAsFarAsItWroteIt) {
          fs::create_symlink(zz, link);
        },
        link, site_ + " holds the data file as zz.html"},
-      {"the data file linked in",
-       [&] { fs::create_hard_link(data_, zz); }, data_, site_ + " holds the data file as zz.html"},
+      {"the data file linked in", [&] { fs::create_hard_link(data_, zz); }, data_,
+       site_ + " holds the data file as zz.html"},
       {"the data file in a subfolder",
        [&] {
          fs::create_directory(site_ + "/data");
@@ -491,6 +498,146 @@ TEST_F(WebCommandTest, TheDataFilesOwnFolderAndStandardOutputAreRefused) {
   const ToolRun missing = Tool({"web", folder_ / "nosuch.OPT", folder_ / "new"});
   EXPECT_EQ(missing.code, kExitFailure);
   EXPECT_FALSE(fs::exists(folder_ / "new"));
+}
+
+// Two issues a week apart for --previous, each percent as the report shows it (damped by 1.2;
+// at 20 dollars none is capped): KEEP 10 20 30 in both; TURN 10 20 30, then -10 -20 -50 (a
+// turn of 80 points); NEWT 5 0 -5 in NEW, only older in OLD; GONE only older in NEW (a page,
+// but no forecast of its date); "<B>" only in OLD (no page in NEW); DMGD's only record in NEW
+// damaged (made with the sqlite3 shell: no page either).
+class WebPreviousTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    using testing::HandRecord, testing::kUp, testing::kDown, testing::kMixed;
+    Load({{"<B>", "930319", 20, {kUp[0], kUp[1], kUp[2]}},
+          {"DMGD", "930319", 20, {kUp[0], kUp[1], kUp[2]}},
+          {"GONE", "930319", 20, {kUp[0], kUp[1], kUp[2]}},
+          {"KEEP", "930319", 20, {kUp[0], kUp[1], kUp[2]}},
+          {"NEWT", "930312", 20, {kUp[0], kUp[1], kUp[2]}},
+          {"TURN", "930319", 20, {kUp[0], kUp[1], kUp[2]}}},
+         old_);
+    Load({{"GONE", "930312", 20, {kUp[0], kUp[1], kUp[2]}},
+          {"KEEP", "930326", 20, {kUp[0], kUp[1], kUp[2]}},
+          {"NEWT", "930326", 20, {kMixed[0], kMixed[1], kMixed[2]}},
+          {"TURN", "930326", 20, {kDown[0], kDown[1], kDown[2]}}},
+         new_);
+    ASSERT_EQ(std::system(("sqlite3 '" + new_ +
+                           "' \"INSERT INTO records VALUES(CAST('DMGD  930326' AS BLOB), "
+                           "CAST('short' AS BLOB));\" 2>/dev/null")
+                              .c_str()),
+              0)
+        << "the sqlite3 shell";
+  }
+  void Load(const std::vector<testing::HandRecord>& records, const std::string& data) {
+    std::vector<std::string> texts;
+    for (const testing::HandRecord& record : records) texts.push_back(HandRecordText(record));
+    std::sort(texts.begin(), texts.end());
+    WriteIssue(data, texts);
+  }
+  velt::testing::TempFolder folder_{"velt-web-previous-"};
+  const std::string old_ = folder_ / "old.OPT";
+  const std::string new_ = folder_ / "new.OPT";
+  const std::string site_ = folder_ / "site";
+};
+
+TEST_F(WebPreviousTest, TheChangesPageListsEachChangeAndTheIndexLinksIt) {
+  const ToolRun run = Tool({"web", new_, site_, "--previous", old_});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out,
+            "forecast-data web: 4 ticker pages, the index and the changes page written to " +
+                site_ + "\n");
+  EXPECT_NE(Read(site_ + "/index.html")
+                .find("</dl>\n<p class=\"changes-link\"><a href=\"changes.html\">What changed "
+                      "since the issue of 930319</a></p>\n</header>"),
+            std::string::npos);
+  const std::string changes = Read(site_ + "/changes.html");
+  EXPECT_NE(changes.find("<h1>What changed since the issue of 930319</h1>"), std::string::npos);
+  EXPECT_NE(changes.find(": 1 added, 3 dropped, 1 turned, 0 moved, 1 unchanged."),
+            std::string::npos);
+  // Each kind's section in order, with its rows; a ticker without a page in NEW is not linked,
+  // and its markup is text.
+  const std::vector<std::string> kInOrder = {
+      "<h2 id=\"added-heading\">Added: 1 ticker</h2>",
+      "<tr><th scope=row><a href=\"newt.html\">NEWT</a><td>none<td>5<td>none<td>0<td>none<td>-5"
+      "</tr>",
+      "<h2 id=\"dropped-heading\">Dropped: 3 tickers</h2>",
+      "<tr><th scope=row>&lt;B&gt;<td>10<td>none<td>20<td>none<td>30<td>none</tr>",
+      "<tr><th scope=row>DMGD<td>10<td>none<td>20<td>none<td>30<td>none</tr>",
+      "<tr><th scope=row><a href=\"gone.html\">GONE</a><td>10<td>none<td>20<td>none<td>30<td>none"
+      "</tr>",
+      "<h2 id=\"turned-heading\">Turned: 1 ticker</h2>",
+      "<tr><th scope=row><a href=\"turn.html\">TURN</a><td>10<td>-10<td>20<td>-20<td>30<td>-50"
+      "<td>80</tr>",
+      "<h2 id=\"moved-heading\">Moved: 0 tickers</h2>",
+  };
+  size_t at = 0;
+  for (const std::string& part : kInOrder) {
+    const size_t found = changes.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part;
+    at = found;
+  }
+  EXPECT_EQ(Count(changes, "<tr><th scope=row>"), 5u);  // KEEP is unchanged: not listed
+  EXPECT_EQ(Count(changes, "<table "), 3u);             // no table for no moves
+  EXPECT_EQ(Count(changes, "<script"), 0u);
+}
+
+TEST_F(WebPreviousTest, EachTickerPageShowsTheLastIssuesPercentsBesideThisOnes) {
+  ASSERT_EQ(Tool({"web", "--previous", old_, new_, site_}).code, kExitOk);
+  const struct {
+    const char* page;
+    const char* rows;
+  } kPages[] = {
+      {"turn.html",
+       "<tr><th scope=row>1 to 3 weeks<td>10<td>-10</tr>\n"
+       "<tr><th scope=row>2 to 6 weeks<td>20<td>-20</tr>\n"
+       "<tr><th scope=row>3 to 9 weeks<td>30<td>-50</tr>\n"},
+      {"newt.html",
+       "<tr><th scope=row>1 to 3 weeks<td>none<td>5</tr>\n"
+       "<tr><th scope=row>2 to 6 weeks<td>none<td>0</tr>\n"
+       "<tr><th scope=row>3 to 9 weeks<td>none<td>-5</tr>\n"},
+      {"gone.html",
+       "<tr><th scope=row>1 to 3 weeks<td>10<td>none</tr>\n"
+       "<tr><th scope=row>2 to 6 weeks<td>20<td>none</tr>\n"
+       "<tr><th scope=row>3 to 9 weeks<td>30<td>none</tr>\n"},
+  };
+  for (const auto& [name, rows] : kPages) {
+    const std::string page = Read(site_ + "/" + name);
+    EXPECT_EQ(Between(page, "<table id=\"last\"", "</table>"),
+              std::string(" aria-labelledby=\"last-heading\">\n<thead><tr><th scope=\"col\">"
+                          "Forecast percent</th><th scope=\"col\">930319</th><th scope=\"col\">"
+                          "930326</th></tr></thead>\n<tbody>\n") +
+                  rows + "</tbody>\n")
+        << name;
+    // After the report, before the table of records.
+    EXPECT_LT(page.find("id=\"report\""), page.find("id=\"last\""));
+    EXPECT_LT(page.find("id=\"last\""), page.find("id=\"records\""));
+  }
+}
+
+TEST_F(WebPreviousTest, WithoutPreviousNoChangesAndAnOldIssueNewerIsRefused) {
+  ASSERT_EQ(Tool({"web", new_, site_}).code, kExitOk);
+  EXPECT_FALSE(fs::exists(site_ + "/changes.html"));
+  EXPECT_EQ(Read(site_ + "/index.html").find("changes.html"), std::string::npos);
+  EXPECT_EQ(Read(site_ + "/turn.html").find("last-heading"), std::string::npos);
+
+  const std::string other = folder_ / "other";
+  const ToolRun newer = Tool({"web", old_, other, "--previous", new_});
+  EXPECT_EQ(newer.code, kExitFailure);
+  EXPECT_EQ(newer.out, "");
+  EXPECT_EQ(newer.err, "forecast-data web: " + new_ + " (930326) is newer than " + old_ +
+                           " (930319): give the older issue to --previous\n");
+  EXPECT_FALSE(fs::exists(other));
+  // The same issue as its own previous: nothing changed, every page still written.
+  ASSERT_EQ(Tool({"web", new_, other, "--previous", new_}).code, kExitOk);
+  EXPECT_NE(Read(other + "/changes.html")
+                .find(": 0 added, 0 dropped, 0 turned, 0 moved, 3 "
+                      "unchanged."),
+            std::string::npos);
+  const ToolRun missing = Tool({"web", new_, folder_ / "third", "--previous", folder_ / "none"});
+  EXPECT_EQ(missing.code, kExitFailure);
+  EXPECT_NE(missing.err.find("forecast-data web: " + folder_ / "none"), std::string::npos)
+      << missing.err;
+  EXPECT_FALSE(fs::exists(folder_ / "third"));
 }
 
 // A write past the file-size limit fails as a full disk would: in a child, so that the limit

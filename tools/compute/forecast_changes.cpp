@@ -62,7 +62,7 @@ std::string_view ForecastChangeName(ForecastChange change) {
 
 bool MovesBefore(const ChangedTicker& a, const ChangedTicker& b) {
   if (a.points != b.points) return a.points > b.points;
-  return a.ticker < b.ticker;
+  return a.Ticker() < b.Ticker();  // as bytes, the key order
 }
 
 IssueChanges CompareIssues(const IssueForecasts& old_issue, const IssueForecasts& new_issue,
@@ -83,9 +83,9 @@ IssueChanges CompareIssues(const IssueForecasts& old_issue, const IssueForecasts
     // The next ticker in key order, from one issue or from both.
     const ShownForecast* old_side = nullptr;
     const ShownForecast* new_side = nullptr;
-    if (j == news.size() || (i < olds.size() && olds[i].ticker < news[j].ticker)) {
+    if (j == news.size() || (i < olds.size() && olds[i].Ticker() < news[j].Ticker())) {
       old_side = &olds[i++];
-    } else if (i == olds.size() || news[j].ticker < olds[i].ticker) {
+    } else if (i == olds.size() || news[j].Ticker() < olds[i].Ticker()) {
       new_side = &news[j++];
     } else {
       old_side = &olds[i++];

@@ -156,6 +156,16 @@ const Case kCases[] = {
      {0, 0, 0, 1, 1, 0, 0, 0, 0, 0},
      "930326",
      "930326"},
+    {"TickersMergeInKeyOrderWithBytesAbove127",
+     // In key order a byte above 127 comes after "Z": the same high ticker in both issues is
+     // one ticker, unchanged, and a tie of moves goes to "Z" first.
+     {Record("A", "930319", {1, 1, 1}), Record("Z", "930319", {1, 1, 1}),
+      Record("\xc3", "930319", {1, 1, 1}), Record("\xc4", "930319", {1, 1, 1})},
+     {Record("Z", "930326", {2, 1, 1}), Record("\xc3", "930326", {1, 1, 1}),
+      Record("\xc4", "930326", {2, 1, 1})},
+     10,
+     {"dropped A 1>- 1>- 1>- 0", "moved Z 1>2 1>1 1>1 1", "moved \xc4 1>2 1>1 1>1 1"},
+     {0, 1, 0, 2, 1, 0, 0, 0, 0, 0}},
     {"AnEmptyOldIssueAddsEveryTicker",
      {},
      {Record("AAA", "930326", {1, 1, 1})},

@@ -20,7 +20,9 @@ void ShownForecastReader::Add(const StoredRecord& stored) {
     EndTicker();
     ticker_ = ticker;
     found_ = Found::kNone;
+    whole_ = false;
   }
+  whole_ = whole_ || intact;
   if (stored.key.substr(kTickerLength) > kLookUpDate) return;  // beyond the look-up's key
   found_ = intact ? Found::kIntact : Found::kDamaged;
   if (intact) std::copy(stored.record.begin(), stored.record.end(), found_record_.begin());
@@ -31,6 +33,7 @@ void ShownForecastReader::EndTicker() {
   ShownForecast& t = issue_.tickers.emplace_back();
   std::copy(ticker_.begin(), ticker_.end(), t.ticker.begin());
   t.date.fill(' ');
+  t.whole = whole_;
   if (found_ != Found::kIntact || PreparedTicker(ShortString(ticker_)).View() != ticker_) return;
   t.shown = true;
   const std::string_view date = ForecastDateText(found_record_);
@@ -46,6 +49,13 @@ IssueForecasts ShownForecastReader::Finish() {
   ticker_.clear();
   issue_.newest_date = newest_.Date();
   return std::move(issue_);
+}
+
+const ShownForecast* FindShownForecast(const IssueForecasts& issue, std::string_view ticker) {
+  const auto found = std::lower_bound(
+      issue.tickers.begin(), issue.tickers.end(), ticker,
+      [](const ShownForecast& t, std::string_view wanted) { return t.Ticker() < wanted; });
+  return found != issue.tickers.end() && found->Ticker() == ticker ? &*found : nullptr;
 }
 
 RecordFileResult ReadShownForecasts(RecordFile& file, IssueForecasts* issue, std::string* detail) {

@@ -26,6 +26,7 @@ struct ShownForecast {
   // As the report shows them: capped, so at most 67 in magnitude.
   std::array<int16_t, kReportHorizons> percent{};
   bool shown = false;  // false: the viewer finds a damaged record or none for it
+  bool whole = false;  // the issue holds a whole record of it (the web edition gives it a page)
 
   std::string_view Ticker() const { return {ticker.data(), ticker.size()}; }
   std::string_view Date() const { return {date.data(), date.size()}; }
@@ -40,6 +41,9 @@ struct IssueForecasts {
   // Whether `t` (one of `tickers`) has a forecast of the issue's newest date.
   bool IsCurrent(const ShownForecast& t) const { return t.shown && t.Date() == newest_date; }
 };
+
+// The ticker whose 6 bytes are `ticker`, or null when the issue has none.
+const ShownForecast* FindShownForecast(const IssueForecasts& issue, std::string_view ticker);
 
 class ShownForecastReader {
  public:
@@ -56,6 +60,7 @@ class ShownForecastReader {
   IssueNewestDate newest_;
   std::string ticker_;  // the ticker of the records being added; empty before the first
   Found found_ = Found::kNone;
+  bool whole_ = false;  // a whole record of the ticker was added
   ForecastRecord found_record_{};
 };
 

@@ -11,6 +11,9 @@
 namespace velt::tool {
 
 inline constexpr char kIndexPageName[] = "index.html";
+// The page of what changed since the issue before (web --previous). No ticker's page has its
+// name: a ticker's stem is at most 6 letters and digits, or holds a "_".
+inline constexpr char kChangesPageName[] = "changes.html";
 
 // The page name of the ticker field `ticker` (its 6 bytes as stored; trailing blanks are
 // not part of the name). Capital letters become small ones and digits stay; every other byte,

@@ -14,14 +14,18 @@ namespace velt::tool {
 // The style sheet of every page, screen and print: one ticker's page prints on one sheet.
 Markup SiteStyleSheet();
 
+// The index's own style sheet, after the site's: the table of tickers as rows of a grid that
+// the browser lays out only in view, the finder, and each ticker as a card on a phone.
+Markup IndexStyleSheet();
+
 // The index's script: sorting by a click on a column heading, the finder box. It reads the
 // table the page holds and changes only its order and which rows are shown.
 Markup IndexScript();
 
 // The policies, made once and handed to the page writers.
 struct SitePolicies {
-  std::string index;   // the style sheet's and the script's digests
-  std::string ticker;  // the style sheet's only: a ticker's page runs no script
+  std::string index;   // both style sheets' and the script's digests
+  std::string ticker;  // the site's style sheet's only: a ticker's page runs no script
 };
 SitePolicies MakeSitePolicies();
 

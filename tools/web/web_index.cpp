@@ -34,8 +34,9 @@ std::string SiteTitle(const IssueFacts& facts) {
   return title;
 }
 
-void AppendIndexHead(HtmlWriter& out, const IssueFacts& facts, const SitePolicies& policies) {
-  AppendPageStart(out, SiteTitle(facts), policies.index);
+void AppendIndexHead(HtmlWriter& out, const IssueFacts& facts, const SitePolicies& policies,
+                     const PreviousIssue* last_issue) {
+  AppendPageStart(out, SiteTitle(facts), policies.index, IndexStyleSheet());
   out += "<header>\n<h1>";
   out.Text(SiteTitle(facts));
   out += "</h1>\n<dl class=\"facts\">\n<dt>Newest forecast date (YYMMDD)</dt><dd>";
@@ -48,7 +49,9 @@ void AppendIndexHead(HtmlWriter& out, const IssueFacts& facts, const SitePolicie
     out.Text(" (and " + GroupedDigits(facts.damaged) +
              (facts.damaged == 1 ? " damaged record" : " damaged records") + " left out)");
   }
-  out += "</dd>\n</dl>\n</header>\n<main>\n";
+  out += "</dd>\n</dl>\n";
+  if (last_issue != nullptr) AppendChangesLink(out, *last_issue);
+  out += "</header>\n<main>\n";
   out +=
       "<div class=\"finder\" id=\"finder\" hidden>\n"
       "<label for=\"find\">Find a ticker</label>\n"

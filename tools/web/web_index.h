@@ -10,6 +10,7 @@
 #include "tools/compute/record_figures.h"
 #include "tools/web/html_writer.h"
 #include "tools/web/web_assets.h"
+#include "tools/web/web_changes_page.h"
 
 namespace velt::tool {
 
@@ -35,7 +36,9 @@ struct IndexRow {
 // The number of the table's columns, the ticker's first (sorted by ticker order).
 inline constexpr int kIndexColumns = 12;
 
-void AppendIndexHead(HtmlWriter& out, const IssueFacts& facts, const SitePolicies& policies);
+// With `last_issue` (web --previous), a link to the changes page follows the facts.
+void AppendIndexHead(HtmlWriter& out, const IssueFacts& facts, const SitePolicies& policies,
+                     const PreviousIssue* last_issue);
 void AppendIndexRow(HtmlWriter& out, const IndexRow& row);
 void AppendIndexTail(HtmlWriter& out);
 

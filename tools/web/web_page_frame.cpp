@@ -6,7 +6,8 @@
 
 namespace velt::tool {
 
-void AppendPageStart(HtmlWriter& out, std::string_view title, std::string_view policy) {
+void AppendPageStart(HtmlWriter& out, std::string_view title, std::string_view policy,
+                     Markup page_style) {
   out +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"";
@@ -17,7 +18,13 @@ void AppendPageStart(HtmlWriter& out, std::string_view title, std::string_view p
   out.Text(title);
   out += "</title>\n<style>";
   out += SiteStyleSheet();
-  out += "</style>\n</head>\n<body>\n";
+  out += "</style>\n";
+  if (!page_style.View().empty()) {
+    out += "<style>";
+    out += page_style;
+    out += "</style>\n";
+  }
+  out += "</head>\n<body>\n";
 }
 
 void AppendPublisherNotice(HtmlWriter& out) {

@@ -11,7 +11,9 @@ namespace velt::tool {
 
 // From "<!DOCTYPE html>" to the opening <body>: `title` (escaped here), `policy` (one of
 // SitePolicies, a fixed text of the program) and the style sheet.
-void AppendPageStart(HtmlWriter& out, std::string_view title, std::string_view policy);
+// `page_style`, when not empty, is a style sheet of the page's own after the site's.
+void AppendPageStart(HtmlWriter& out, std::string_view title, std::string_view policy,
+                     Markup page_style = "");
 
 // The publisher's notice for the footer, as a paragraph: the rights notice and where to order
 // the forecasts.

@@ -76,12 +76,23 @@ TickerLink LinkTo(std::string_view ticker) { return {TickerPageName(ticker), Sho
 class SiteWriter {
  public:
   SiteWriter(RecordFile& file, const IssueFacts& facts, const IndexRanks& ranks,
-             ReplacementFolder& site)
-      : file_(file), facts_(facts), ranks_(ranks), site_(site), policies_(MakeSitePolicies()) {}
+             const PreviousIssue* last_issue, ReplacementFolder& site)
+      : file_(file),
+        facts_(facts),
+        ranks_(ranks),
+        last_issue_(last_issue),
+        site_(site),
+        policies_(MakeSitePolicies()) {}
 
   bool Begin(std::string* error) {
+    if (last_issue_ != nullptr) {
+      PageOutput changes;
+      if (!changes.Open(site_, kChangesPageName, error)) return false;
+      AppendChangesPage(changes.Html(), *last_issue_, SiteTitle(facts_), policies_.ticker);
+      if (!changes.Close(error)) return false;
+    }
     if (!index_.Open(site_, kIndexPageName, error)) return false;
-    AppendIndexHead(index_.Html(), facts_, policies_);
+    AppendIndexHead(index_.Html(), facts_, policies_, last_issue_);
     return true;
   }
 
@@ -171,7 +182,7 @@ class SiteWriter {
     AppendIndexRow(index_.Html(), row);
     if (!index_.FlushIfLarge(error) || !page_.Open(site_, row.page, error)) return false;
     AppendTickerPageHead(page_.Html(), row.ticker, SiteTitle(facts_), previous_, next_,
-                         policies_.ticker, kind, text);
+                         policies_.ticker, kind, text, last_issue_, ticker);
     ++pages_;
     return true;
   }
@@ -187,6 +198,7 @@ class SiteWriter {
   RecordFile& file_;
   const IssueFacts& facts_;
   const IndexRanks& ranks_;
+  const PreviousIssue* last_issue_;
   ReplacementFolder& site_;
   SitePolicies policies_;
   ReportScreen screen_;
@@ -235,12 +247,12 @@ bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
   return true;
 }
 
-bool WriteWebSite(RecordFile& file, const IssueFacts& facts, ReplacementFolder& site,
-                  const std::function<void(int64_t records)>& progress, int64_t* pages,
-                  std::string* error) {
+bool WriteWebSite(RecordFile& file, const IssueFacts& facts, const PreviousIssue* last_issue,
+                  ReplacementFolder& site, const std::function<void(int64_t records)>& progress,
+                  int64_t* pages, std::string* error) {
   IndexRanks ranks;  // the index's rank column: the top command's order
   if (!ranks.Compute(file, error)) return false;
-  SiteWriter writer(file, facts, ranks, site);
+  SiteWriter writer(file, facts, ranks, last_issue, site);
   if (!writer.Begin(error)) return false;
   int64_t records = 0;
   bool written = true;

@@ -13,6 +13,7 @@
 
 #include "platform/record_file.h"
 #include "platform/replacement_folder.h"
+#include "tools/web/web_changes_page.h"
 #include "tools/web/web_index.h"
 
 namespace velt::tool {
@@ -26,11 +27,12 @@ FolderMarker WebSiteMarker();
 bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error);
 
 // The second pass: the index and every ticker's page into `site` (begun), with `facts` from
-// the first pass. `progress` is told the records written so far. False with `error` ("cannot
-// write NAME: reason", or a reading failure) at the first failure; the site is then left to
-// be abandoned.
-bool WriteWebSite(RecordFile& file, const IssueFacts& facts, ReplacementFolder& site,
-                  const std::function<void(int64_t records)>& progress, int64_t* pages,
-                  std::string* error);
+// the first pass; with `last_issue` (null for none), the changes page too and each ticker's
+// percents beside the last issue's. `progress` is told the records written so far. False
+// with `error` ("cannot write NAME: reason", or a reading failure) at the first failure; the
+// site is then left to be abandoned.
+bool WriteWebSite(RecordFile& file, const IssueFacts& facts, const PreviousIssue* last_issue,
+                  ReplacementFolder& site, const std::function<void(int64_t records)>& progress,
+                  int64_t* pages, std::string* error);
 
 }  // namespace velt::tool

@@ -60,7 +60,8 @@ void AppendLinks(HtmlWriter& out, std::string_view label, const TickerLink& prev
 
 void AppendTickerPageHead(HtmlWriter& out, std::string_view ticker, std::string_view site_title,
                           const TickerLink& previous, const TickerLink& next,
-                          std::string_view policy, ReportShown shown, std::string_view text) {
+                          std::string_view policy, ReportShown shown, std::string_view text,
+                          const PreviousIssue* last_issue, std::string_view field) {
   AppendPageStart(out, std::string(ticker) + " \u2014 " + std::string(site_title), policy);
   out += "<header>\n";
   AppendLinks(out, "Tickers", previous, next);
@@ -82,8 +83,10 @@ void AppendTickerPageHead(HtmlWriter& out, std::string_view ticker, std::string_
     out.Text(text);
     out += "</pre>\n</div>\n";
   }
+  out += "</section>\n";
+  if (last_issue != nullptr) AppendLastIssueSection(out, *last_issue, field);
   out +=
-      "</section>\n<section>\n<h2 id=\"records-heading\">Every record, oldest first</h2>\n"
+      "<section>\n<h2 id=\"records-heading\">Every record, oldest first</h2>\n"
       "<div class=\"scroll\" role=\"region\" aria-labelledby=\"records-caption\" "
       "tabindex=\"0\">\n<table id=\"records\">\n<caption id=\"records-caption\">";
   out.Text(std::string(ticker) +

@@ -9,6 +9,7 @@
 
 #include "tools/compute/record_figures.h"
 #include "tools/web/html_writer.h"
+#include "tools/web/web_changes_page.h"
 
 namespace velt::tool {
 
@@ -25,10 +26,13 @@ enum class ReportShown {
   kNothing,   // the look-up gave a status and the viewer shows nothing; `text` says which
 };
 
-// From the document's start to the table's first row.
+// From the document's start to the table's first row. With `last_issue` (web --previous), the
+// percents of the ticker field `field` (its 6 bytes as stored) in the last issue and in this
+// one stand after the report.
 void AppendTickerPageHead(HtmlWriter& out, std::string_view ticker, std::string_view site_title,
                           const TickerLink& previous, const TickerLink& next,
-                          std::string_view policy, ReportShown shown, std::string_view text);
+                          std::string_view policy, ReportShown shown, std::string_view text,
+                          const PreviousIssue* last_issue, std::string_view field);
 
 // One record: its date (as shown) and figures.
 void AppendRecordRow(HtmlWriter& out, std::string_view date, const FigureTexts& figures);

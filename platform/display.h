@@ -31,7 +31,8 @@ class Display {
   virtual bool Show(const TextScreen& screen) = 0;
   // Waits for one key press.
   virtual KeyRead ReadKey(KeyEvent* key) = 0;
-  // True when a key press is waiting to be read; does not wait.
+  // True when a key press is waiting to be read. Waits for no key press; bytes of one that
+  // have come are waited on until they are decided (at most the escape delay).
   virtual bool KeyWaiting() = 0;
   // Drops every key press that is waiting.
   virtual void FlushKeys() = 0;

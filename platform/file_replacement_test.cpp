@@ -22,6 +22,7 @@
 
 #include "platform/temporary_cleanup.h"
 #include "platform/write_target.h"
+#include "tests/support/forked_child.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -635,6 +636,37 @@ TEST_F(TemporaryTest, WhatAKilledRunLeftIsRemovedByTheNextOnlyWhereItIsItsOwn) {
   close(next.descriptor);
   EXPECT_TRUE(fs::exists(finished.path));
   RemoveTemporary(next.path);
+}
+
+// A run killed outright while its temporary is open: the next run removes it, and while the
+// run lives its temporary is locked and stays.
+TEST_F(TemporaryTest, ARunKilledOutrightLeavesATemporaryTheNextRemoves) {
+  const std::string target = folder_ / "a.OPT";
+  testing::ForkedChild child;
+  ASSERT_TRUE(child.Start([&](const testing::ChildPipes& pipes) {
+    TemporaryFile temporary;
+    std::string detail;
+    if (!CreateTemporaryBeside(target, &temporary, &detail)) return 2;
+    pipes.Say(temporary.path + "\n");
+    pipes.WaitForWord();
+    return 0;
+  }));
+  const std::string left = child.ReadLine();
+  if (!Marked(left)) GTEST_SKIP() << "the file system keeps no extended attributes";
+  TemporaryFile next;
+  std::string detail;
+  ASSERT_TRUE(CreateTemporaryBeside(target, &next, &detail)) << detail;
+  close(next.descriptor);
+  RemoveTemporary(next.path);
+  EXPECT_TRUE(fs::exists(left));  // in use
+  ASSERT_EQ(kill(child.Pid(), SIGKILL), 0);
+  EXPECT_TRUE(testing::EndedBySignal(child.Wait(), SIGKILL));
+  EXPECT_TRUE(fs::exists(left));
+  ASSERT_TRUE(CreateTemporaryBeside(target, &next, &detail)) << detail;
+  close(next.descriptor);
+  EXPECT_FALSE(fs::exists(left));
+  RemoveTemporary(next.path);
+  EXPECT_TRUE(fs::is_empty(folder_.Path()));
 }
 
 TEST_F(TemporaryTest, AShortNamedLeftoverIsRemovedForItsOwnTargetOnly) {

@@ -61,6 +61,7 @@ bool ReplacementFile::Write(const char* data, size_t size) {
 }
 
 bool ReplacementFile::Commit(std::string* detail) {
+  committed_ = false;
   if (descriptor_ < 0 && failure_errno_ == 0) failure_errno_ = EBADF;
   if (failure_errno_ != 0) {
     *detail = "cannot write " + name_ + ": " + std::strerror(failure_errno_);
@@ -82,6 +83,7 @@ bool ReplacementFile::Commit(std::string* detail) {
   }
   const ReplaceResult replaced = ReplaceWithTemporary(temporary_, target_, detail);
   if (replaced == ReplaceResult::kNotReplaced) RemoveTemporary(temporary_);
+  committed_ = replaced != ReplaceResult::kNotReplaced;
   temporary_.clear();
   return replaced == ReplaceResult::kReplaced;
 }

@@ -44,6 +44,9 @@ class ReplacementFile {
   // temporary removed, except after a failed sync of the folder, when the new file is in
   // place. The file is closed either way.
   bool Commit(std::string* detail);
+  // Whether the last Commit put the new file at the target (true also when a later step, the
+  // folder's sync, failed and Commit said so).
+  bool Committed() const { return committed_; }
   // Closes and removes the temporary; the target is untouched. Nothing when none is open.
   void Abandon();
 
@@ -54,6 +57,7 @@ class ReplacementFile {
   std::string temporary_;
   unsigned new_file_mode_ = 0;
   int failure_errno_ = 0;
+  bool committed_ = false;
 };
 
 }  // namespace velt

@@ -102,6 +102,7 @@ TEST_F(ReplacementFileTest, ANewFileIsWrittenWhole) {
   EXPECT_TRUE(file.Write(big));
   EXPECT_TRUE(file.Write("", 0));
   ASSERT_TRUE(file.Commit(&detail)) << detail;
+  EXPECT_TRUE(file.Committed());
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(Read(path), "first line\n" + big);
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
@@ -244,6 +245,7 @@ TEST_F(ReplacementFileTest, SomethingPutAtTheTargetBeforeTheCommitStays) {
     ASSERT_TRUE(c.make(path));
     const auto before = FolderEntries(folder_.Path());
     EXPECT_FALSE(file.Commit(&detail));
+    EXPECT_FALSE(file.Committed());
     EXPECT_NE(detail.find(path + " " + c.found), std::string::npos) << detail;
     auto after = FolderEntries(folder_.Path());
     EXPECT_EQ(after.size(), 2u);  // the old target and what was put there

@@ -29,7 +29,7 @@ namespace {
 constexpr mode_t kPermissionBits = 0777;
 constexpr int kRenameTries = 4;
 constexpr int kNameTries = 100;
-constexpr size_t kMarkerChunk = 64 * 1024;
+constexpr size_t kMarkerChunk = size_t{64} * 1024;
 constexpr size_t kLongestLine = 4096;
 constexpr size_t kDefaultNameMax = 255;
 
@@ -235,7 +235,7 @@ FileIdentity IdentityOfStatus(const struct stat& status) {
 // after the folder line and may stop the reading by returning false.
 template <typename Each>
 std::string ReadMarker(int folder, const FolderMarker& marker, bool finished, Each&& each) {
-  const std::string none = "it holds no " + marker.name + " of its own";
+  std::string none = "it holds no " + marker.name + " of its own";
   const int fd = OpenRegularFileAt(folder, marker.name);
   if (fd < 0) return none;
   struct stat status {};
@@ -342,14 +342,18 @@ bool JudgeOldFolder(int folder, const std::string& shown, const FolderMarker& ma
     struct stat status {};
     const bool looked = fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (looked && IsIdentity(status, keep)) {
-      *detail = shown + " holds the data file as " + name + "; keep the data file outside the site";
+      *detail = shown;
+      detail->append(" holds the data file as ").append(name);
+      detail->append("; keep the data file outside the site");
       return false;
     }
     if (!looked || !S_ISREG(status.st_mode) ||
         !std::binary_search(listed.begin(), listed.end(), static_cast<uint64_t>(status.st_ino))) {
-      *detail = shown + " holds " + name +
-                ", which this command did not write; it is left as it stands: move it out of " +
-                "the folder, or write the site into another";
+      *detail = shown;
+      detail->append(" holds ").append(name);
+      *detail +=
+          ", which this command did not write; it is left as it stands: move it out of the "
+          "folder, or write the site into another";
       return false;
     }
   }

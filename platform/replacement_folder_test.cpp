@@ -589,7 +589,7 @@ TEST_F(ReplacementFolderTest, AFolderSwappedInAtTheExchangeLosesNothing) {
     const auto third_folder = Contents(third);
     ReplacementFolder folder;
     ASSERT_TRUE(WriteNew(&folder, site, {{"index.html", "new"}}));
-    const std::string temporary_name = fs::path(folder.TemporaryPath()).filename();
+    const std::string temporary = folder.TemporaryPath();  // work/TEMPORARY
     bool swapped = false;
     const AtomicRename swapping = [&](int at, const std::string& from, const std::string& to,
                                       RenameMode mode) {
@@ -601,14 +601,14 @@ TEST_F(ReplacementFolderTest, AFolderSwappedInAtTheExchangeLosesNothing) {
       if (swapped) return error;
       swapped = true;
       if (mode == RenameMode::kExchange && error == 0 && !c.parent) {
-        fs::rename(work + "/" + temporary_name, moved);  // the old site taken away
-        fs::rename(other, work + "/" + temporary_name);  // another site in its place
+        fs::rename(temporary, moved);  // the old site taken away
+        fs::rename(other, temporary);  // another site in its place
         return 0;
       }
       if (error == 0 && c.parent) {
         fs::rename(work, moved);
         fs::create_directory(work);
-        fs::rename(other, work + "/" + temporary_name);
+        fs::rename(other, temporary);
       }
       return error;
     };
@@ -618,14 +618,13 @@ TEST_F(ReplacementFolderTest, AFolderSwappedInAtTheExchangeLosesNothing) {
       // The step went on in the parent it began in, now at "moved".
       EXPECT_TRUE(committed) << detail;
       EXPECT_EQ(Read(moved + "/site/index.html"), "new");
-      EXPECT_EQ(Contents(work + "/" + temporary_name), other_site);
+      EXPECT_EQ(Contents(temporary), other_site);
     } else if (c.third) {
       EXPECT_FALSE(committed);
-      EXPECT_NE(detail.find("is left whole at " + work + "/" + temporary_name), std::string::npos)
-          << detail;
+      EXPECT_NE(detail.find("is left whole at " + temporary), std::string::npos) << detail;
       EXPECT_EQ(Contents(moved), old_site);
       EXPECT_EQ(Contents(site), other_site);
-      EXPECT_EQ(Contents(work + "/" + temporary_name), third_folder);
+      EXPECT_EQ(Contents(temporary), third_folder);
       EXPECT_EQ(Read(new_moved + "/index.html"), "new");
     } else {
       EXPECT_FALSE(committed);
@@ -633,7 +632,7 @@ TEST_F(ReplacementFolderTest, AFolderSwappedInAtTheExchangeLosesNothing) {
       EXPECT_EQ(detail.find("is left whole at"), std::string::npos) << detail;
       EXPECT_EQ(Contents(moved), old_site);
       EXPECT_EQ(Contents(site), other_site);  // put back where the old site stood
-      EXPECT_FALSE(fs::exists(work + "/" + temporary_name));
+      EXPECT_FALSE(fs::exists(temporary));
     }
     EXPECT_EQ(RegisteredTemporaries(), 0);
     for (const std::string& path : {work, moved, other, third, new_moved}) fs::remove_all(path);
@@ -688,7 +687,7 @@ TEST_F(ReplacementFolderTest, WhatAKilledRunLeftIsRemovedByTheNextOnly) {
       pipes.WaitForWord();
       return 0;
     }));
-    const std::string temporary = child.ReadLine();
+    std::string temporary = child.ReadLine();
     kill(child.Pid(), SIGKILL);
     EXPECT_TRUE(testing::EndedBySignal(child.Wait(), SIGKILL));
     EXPECT_TRUE(fs::is_directory(temporary)) << temporary;

@@ -4,6 +4,8 @@
 // that names the digests of the page's own style and script; damaged records left out; the
 // targets refused (a folder the command did not write, empty or not, files, special files,
 // symlinks, the data file's own folder, standard output) and left as they were; a site
+// holding what the command did not write, or the data file under any name, refused and left
+// byte for byte; the folder named with slashes to spare, and with dots refused; a site
 // written again in place of the old one; and a write that fails leaving the old site whole.
 #include <gtest/gtest.h>
 #include <sys/resource.h>

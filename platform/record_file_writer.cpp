@@ -33,6 +33,9 @@ std::string WriteDetail(sqlite3* db, std::string_view what) {
   if (system_error == 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN)) {
     sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &system_error);
   }
+  // SQLite's file layer answers a write that found no room (ENOSPC, or a short write, which
+  // a full disk gives) with "database or disk is full" and keeps no errno for it.
+  if (system_error == 0 && code == SQLITE_FULL) system_error = ENOSPC;
   if (system_error != 0) text += std::string(" (") + std::strerror(system_error) + ")";
   return text;
 }
@@ -169,7 +172,7 @@ RecordFileResult RecordFileWriter::Add(std::string_view record, std::string* det
   return RecordFileResult::kIoError;
 }
 
-RecordFileResult RecordFileWriter::Commit(std::string* detail) {
+RecordFileResult RecordFileWriter::Commit(std::string* detail, const AtomicRename& atomic_rename) {
   if (insert_ == nullptr) {
     SetDetail(detail, "no file is being written");
     return RecordFileResult::kIoError;
@@ -192,7 +195,7 @@ RecordFileResult RecordFileWriter::Commit(std::string* detail) {
   close(fd);
   if (!finished) return fail(failure);
   // What stands at the target now is looked at and replaced in one step.
-  const ReplaceResult replaced = ReplaceWithTemporary(temporary_, path_, &failure);
+  const ReplaceResult replaced = ReplaceWithTemporary(temporary_, path_, &failure, atomic_rename);
   if (replaced == ReplaceResult::kNotReplaced) return fail(failure);
   temporary_.clear();
   if (replaced == ReplaceResult::kReplacedWithError) {

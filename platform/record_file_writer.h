@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_replacement.h"
 #include "platform/record_file.h"
 
 namespace velt {
@@ -36,8 +37,12 @@ class RecordFileWriter {
   // Makes the file `path`. kIoError with `detail` when anything fails, "PATH became a FIFO
   // while the new file was written; ..." when something other than a regular file stands at
   // the target now (it is left as it stands); `path` is then as it was and the temporary
-  // removed, except after a failed sync of the folder, when the new file is in place.
-  RecordFileResult Commit(std::string* detail);
+  // removed, except after a failed sync of the folder, when the new file is in place. A
+  // replacement that put the new file in place but finished with an error (the folder's
+  // sync, the old file's removal) is kIoError too, `detail` saying so. `atomic_rename` is the
+  // rename step (file_replacement.h).
+  RecordFileResult Commit(std::string* detail,
+                          const AtomicRename& atomic_rename = SystemAtomicRename);
   void Abandon();
 
  private:

@@ -4,11 +4,14 @@
 // end signal while records go in. The old file is compared byte for byte after each failure.
 #include "platform/record_file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,6 +90,60 @@ class RecordFileWriterTest : public ::testing::Test {
   const std::string target_ = folder_ / "#_930329.OPT";
   std::string old_bytes_;
 };
+
+// The commit's renames, the second of which may be refused: the first exchange is made, and
+// what comes out under the temporary's name is then swapped for a folder holding a file (as
+// a process racing the tool might), so the writer must put it back.
+struct RacedRenames {
+  bool refuse_the_second = false;
+  int calls = 0;
+  int operator()(int folder, const std::string& from, const std::string& to, RenameMode mode) {
+    ++calls;
+    if (calls > 1 && refuse_the_second) return EIO;
+    const int error = SystemAtomicRename(folder, from, to, mode);
+    if (calls == 1 && error == 0 && mode == RenameMode::kExchange) {
+      unlinkat(folder, from.c_str(), 0);
+      mkdirat(folder, from.c_str(), 0755);
+      const int inside = openat(folder, (from + "/inside").c_str(), O_WRONLY | O_CREAT, 0644);
+      if (inside >= 0) close(inside);
+    }
+    return error;
+  }
+};
+
+// A new file put in place whose replacement then failed is not a plain success, and one
+// whose replacement was undone is no success at all.
+TEST_F(RecordFileWriterTest, AReplacementThatFinishedWithAnErrorIsNoPlainSuccess) {
+  for (const bool refuse_the_second : {false, true}) {
+    SCOPED_TRACE(refuse_the_second ? "the folder cannot be put back" : "the folder is put back");
+    fs::remove_all(target_);
+    MakeFile(target_, 3);
+    RecordFileWriter writer;
+    std::string detail;
+    ASSERT_EQ(writer.Begin(target_, kLayout, &detail), RecordFileResult::kOk) << detail;
+    ASSERT_EQ(writer.Add(Record(7), &detail), RecordFileResult::kOk) << detail;
+    RacedRenames renames{refuse_the_second};
+    EXPECT_EQ(writer.Commit(&detail, std::ref(renames)), RecordFileResult::kIoError);
+    EXPECT_EQ(renames.calls, 2);
+    EXPECT_EQ(RegisteredTemporaries(), 0);
+    if (refuse_the_second) {
+      // The new file stands, and the message says where the folder is now.
+      EXPECT_NE(detail.find(" became a folder while the new file was written, and it cannot be "
+                            "put back"),
+                std::string::npos)
+          << detail;
+      EXPECT_EQ(RecordsIn(target_), 1);
+      EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
+    } else {
+      EXPECT_NE(detail.find(" became a folder while the new file was written; it is left as it "
+                            "stands"),
+                std::string::npos)
+          << detail;
+      EXPECT_TRUE(fs::is_directory(target_));
+      EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
+    }
+  }
+}
 
 TEST_F(RecordFileWriterTest, ANewFileTakesTheUmasksModeAReplacementTheOldOnes) {
   const mode_t mask_before = umask(027);

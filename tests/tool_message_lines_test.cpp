@@ -225,12 +225,14 @@ TEST_F(MessageLinesTest, NoControlByteOfAnyOutsideTextMakesALineOfItsOwn) {
          1,
          {false, {data_ + ": 1 record, 1 ticker", "  ", "All tickers"}},
          ShownTicker(outside) + " not found"},
+        // Typed at the viewer's prompt, a control byte (or key string) puts no character in
+        // the line.
         {"report ticker",
          {"report", data_, outside},
          kExitFailure,
          1,
          data,
-         ShownTicker(outside) + " not found"},
+         ShownTicker("A" + forged) + " not found"},
         // A file path: read, written, or not there.
         {"check path", {"check", folder_ / outside}, kExitFailure, 1, none, shown},
         {"stats path", {"stats", folder_ / outside}, kExitFailure, 1, none, shown},

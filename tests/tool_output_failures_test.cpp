@@ -3,8 +3,12 @@
 // command (load, import-csv, sample, dump, export-csv) meeting the file-size limit, leave the
 // old target byte for byte and no temporary beside it; dump to standard output still streams
 // the good records around a bad one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +21,8 @@
 #include "platform/write_target.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
+#include "tests/support/record_texts.h"
+#include "tests/support/sample_records.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
@@ -189,6 +195,66 @@ TEST_F(OutputFailureTest, EveryWritingCommandPastTheFileSizeLimitLeavesTheOldTar
       EXPECT_NE(said.find("File too large"), std::string::npos) << said;
       EXPECT_TRUE(FolderEntries(folder_.Path()) == before) << Listing(folder_.Path());
     }
+  }
+}
+
+// Puts a file system of `bytes` on `folder` for this process alone: a mount namespace of its
+// own (and, for a user who is not root, a user namespace in which it is). False when the
+// system does not let it.
+bool MountSmallFileSystem(const std::string& folder, size_t bytes) {
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (uid != 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto write_text = [](const char* path, const std::string& text) {
+      const int fd = open(path, O_WRONLY);
+      const bool wrote =
+          fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      if (fd >= 0) close(fd);
+      return wrote;
+    };
+    if (!write_text("/proc/self/setgroups", "deny") ||
+        !write_text("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !write_text("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+      return false;
+    }
+  } else if (unshare(CLONE_NEWNS) != 0) {
+    return false;
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  const std::string options = "size=" + std::to_string(bytes);
+  return mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+TEST_F(OutputFailureTest, AFullDiskIsNamedWithTheSystemsReason) {
+  const std::string text = folder_ / "issue.txt";
+  const std::string csv = folder_ / "issue.csv";
+  const std::string full = folder_ / "full";
+  std::string error;
+  ASSERT_TRUE(WriteWholeFile(text, RecordsText(MakeSampleIssue({300, 4, 5})), &error)) << error;
+  ASSERT_EQ(Tool({"load", text, data_}).code, kExitOk);
+  ASSERT_EQ(Tool({"export-csv", data_, csv}).code, kExitOk);
+  std::filesystem::create_directory(full);
+  // Room for the first pages of the new file, not for its 1,200 records.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"load", text, full + "/new.OPT"},
+        {"import-csv", csv, full + "/new.OPT"}}) {
+    SCOPED_TRACE(args[0]);
+    velt::testing::ForkedChild child;
+    ASSERT_TRUE(child.Start([&](const velt::testing::ChildPipes& pipes) {
+      if (!MountSmallFileSystem(full, 32 * 1024)) {
+        pipes.Say("no file system of its own");
+        return 0;
+      }
+      const ToolRun run = Tool(args);
+      pipes.Say(std::to_string(run.code) + " " + run.err);
+      return 0;
+    }));
+    const std::string said = child.ReadRest();
+    ASSERT_EQ(child.Wait(), 0);
+    if (said == "no file system of its own") GTEST_SKIP() << "the system lends no file system";
+    EXPECT_EQ(said.rfind("1 forecast-data " + args[0] + ": " + full + "/new.OPT: ", 0), 0u) << said;
+    EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
   }
 }
 

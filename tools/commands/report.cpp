@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/file_alias.h"
 #include "platform/record_engine.h"
 #include "store/forecast_figures.h"
@@ -16,6 +17,7 @@
 #include "tools/base/input_paths.h"
 #include "tools/commands/commands.h"
 #include "tools/compute/report_screen.h"
+#include "tools/input/typed_text.h"
 #include "tools/output/standard_output.h"
 
 namespace velt::tool {
@@ -24,14 +26,25 @@ namespace {
 
 constexpr char kReportHelp[] =
     "Writes, for each TICKER, the report screen that the viewer shows for it, as\n"
-    "text: its 24 rows in UTF-8 with trailing blanks removed. The ticker is looked up\n"
-    "as the viewer looks it up (trailing blanks removed, padded to 6 characters,\n"
-    "upper-cased; the newest record of that ticker). A ticker the file does not hold\n"
-    "gets the not-found screen's text instead. Between two screens stands a line\n"
-    "holding one form feed, so that printing starts each screen on a page of its own.\n"
+    "text: its 24 rows in UTF-8 with trailing blanks removed. The ticker is read as\n"
+    "its letters typed at the viewer's prompt (UTF-8, each character taken in code\n"
+    "page 437, one the viewer cannot show left out) and looked up as the viewer looks\n"
+    "it up (trailing blanks removed, padded to 6 characters, upper-cased; the newest\n"
+    "record of that ticker). A ticker the file does not hold gets the not-found\n"
+    "screen's text instead. Between two screens stands a line holding one form feed,\n"
+    "so that printing starts each screen on a page of its own.\n"
     "\n"
     "Exit status: 0 every ticker found, 1 a ticker not found or the file could not be\n"
     "read, 2 usage error.\n";
+
+// A typed ticker in a message: its code page 437 characters as UTF-8, trailing blanks left
+// out.
+std::string Shown(const ShortString& typed) {
+  const ShortString trimmed = TrimRight(typed);
+  std::string shown;
+  for (const char c : trimmed.View()) shown += Cp437ToUtf8(static_cast<uint8_t>(c));
+  return shown;
+}
 
 // The record manager's own words for the statuses an open or a look-up can give here.
 std::string StatusText(Status status) {
@@ -133,7 +146,7 @@ int RunReport(const CommandCall& call) {
   bool all_found = true;
   for (size_t i = 1; i < call.Operands().size(); ++i) {
     if (i > 1) out << "\f\n";
-    const ShortString typed = PreparedTicker(ShortString(call.Operand(i)));
+    const ShortString typed = PreparedTicker(ShortString(TypedText(call.Operand(i))));
     const Status status = session.LookUp(typed);
     if (status == kStatusSuccess &&
         typed.View() == std::string_view(session.Record().data(), kTickerLength)) {
@@ -143,10 +156,10 @@ int RunReport(const CommandCall& call) {
     all_found = false;
     if (status == kStatusSuccess || status == kEngineNoRecord) {
       out << screen.NotFound(typed);
-      call.Error() << path << ": " << TrimRight(typed).View() << " not found";
+      call.Error() << path << ": " << Shown(typed) << " not found";
     } else {
-      call.Error() << path << ": the look-up of " << TrimRight(typed).View() << " gave status "
-                   << status << " (" << StatusText(status) << ")";
+      call.Error() << path << ": the look-up of " << Shown(typed) << " gave status " << status
+                   << " (" << StatusText(status) << ")";
     }
   }
   return all_found ? kExitOk : kExitFailure;

@@ -93,6 +93,39 @@ TEST_F(ReportCommandTest, TickersTheFileDoesNotHoldGetTheNotFoundText) {
   }
 }
 
+// A ticker of a letter above ASCII is found as the viewer finds it typed: its UTF-8 read in
+// code page 437, and the screen and the messages show it in UTF-8 again.
+TEST_F(ReportCommandTest, ALetterAboveAsciiIsReadAsTypedAtTheViewersPrompt) {
+  std::string umlaut = kSampleAbcRecord;
+  umlaut.replace(0, 6,
+                 "\x8e"
+                 "BC   ");
+  std::string error;
+  ASSERT_TRUE(WriteWholeFile(text_, umlaut + "\n", &error));
+  std::filesystem::remove(data_);
+  ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
+  const ToolRun found = Tool({"report", data_,
+                              "\xc3\x84"
+                              "BC"});
+  EXPECT_EQ(found.code, kExitOk) << found.err;
+  EXPECT_NE(found.out.find(" STOCK TICKER SYMBOL: \xc3\x84"
+                           "BC "),
+            std::string::npos)
+      << found.out;
+  // Its neighbour in the code page is another ticker.
+  const ToolRun ring = Tool({"report", data_,
+                             "\xc3\x85"
+                             "BC"});
+  EXPECT_EQ(ring.code, kExitFailure);
+  EXPECT_EQ(ring.out,
+            " SYMBOL: \xc3\x85"
+            "BC" +
+                std::string(kNotFoundTail));
+  EXPECT_EQ(ring.err, "forecast-data report: " + data_ +
+                          ": \xc3\x85"
+                          "BC not found\n");
+}
+
 TEST_F(ReportCommandTest, SeveralTickersStandOnPagesOfTheirOwn) {
   const std::string abc = Tool({"report", data_, "ABC"}).out;
   const std::string def = Tool({"report", data_, "DEF"}).out;

@@ -80,10 +80,6 @@ TEST(ForecastScorer, ATargetIsReachedAtItOrBeyondItOnItsSide) {
   const testing::HandSlot rise = testing::kUp[0];      // +10 %, +$5: target 55
   const testing::HandSlot fall = testing::kDown[0];    // -10 %, -$5: target 45
   const testing::HandSlot level = testing::kMixed[1];  // 0 %, $0: target 50
-  // The percent and the dollar change on either side of zero: the direction is the
-  // percent's, the target the dollar change's.
-  constexpr testing::HandSlot up_percent{12, -6.0};    // +10 %, -$5: target 45
-  constexpr testing::HandSlot down_percent{-12, 6.0};  // -10 %, +$5: target 55
   constexpr double k32nd = 1.0 / 32;
   struct Case {
     const char* name;
@@ -107,10 +103,12 @@ TEST(ForecastScorer, ATargetIsReachedAtItOrBeyondItOnItsSide) {
       {"level, at the target", level, 50, true, true, 0},
       {"level, a 32nd up", level, 50 + k32nd, false, false, k32nd},
       {"level, a 32nd down", level, 50 - k32nd, false, false, k32nd},
-      {"percent up, dollars down, a rise", up_percent, 55, false, true, 10},
-      {"percent up, dollars down, at the target", up_percent, 45, true, false, 0},
-      {"percent down, dollars up, a fall", down_percent, 45, false, true, 10},
-      {"percent down, dollars up, at the target", down_percent, 55, true, false, 0},
+      // The direction is the percent's where the dollar change says otherwise.
+      {"percent up, change down: up", {12, -6}, 51, false, true, 6},
+      {"percent up, change down: down", {12, -6}, 45, true, false, 0},
+      {"percent down, change up: down", {-12, 6}, 49, false, true, 6},
+      {"percent down, change up: up", {-12, 6}, 55, true, false, 0},
+      {"percent zero, change up: level", {0, 6}, 50, false, true, 5},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

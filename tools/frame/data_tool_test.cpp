@@ -19,6 +19,8 @@
 
 #include "app/product_settings.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/record_texts.h"
+#include "tests/support/sample_records.h"
 #include "tools/base/exit_codes.h"
 #include "tools/command_table.h"
 #include "tools/compute/sample_issue.h"
@@ -141,8 +143,9 @@ TEST(NearestName, StartsAndEditsWithinTheirBounds) {
       {"hi", ""},                  // too short a start
       {"lad", "load"},             // one change in four characters
       {"lda", ""},                 // two edits in three characters
-      {"lxax", ""},                // two edits in four characters
       {"laod", "load"},            // two neighbours swapped: one edit
+      {"lxax", ""},                // two edits in four characters
+      {"lxadd", "load"},           // two edits in five characters
       {"loadd", "load"},           // one added
       {"histroy", "history"},      // a swap in a longer word
       {"hstroy", "history"},       // two edits in a longer word

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <random>
 
@@ -181,6 +182,69 @@ bool PrepareDataSet(const std::string& tool_path, const std::string& cache_dir,
   set->records = static_cast<long>(table.records.size());
   std::ofstream(ready) << set->records << "\n";
   return true;
+}
+
+namespace {
+
+// Builds `path` (under `base`'s folder) from `make`'s table unless a finished one is there.
+bool PrepareDerivedIssue(const DataSet& base, const std::string& name,
+                         const std::function<void(const RecordTable&, RecordTable*)>& make,
+                         std::string* path, std::string* error) {
+  *path = base.folder + "/" + name + ".OPT";
+  if (fs::exists(*path + ".ready")) return true;
+  RecordTable table;
+  if (!ReadRecordTable(base.text_path, &table, error)) return false;
+  RecordTable derived;
+  make(table, &derived);
+  if (!BuildSqliteFile(derived, *path, error)) return false;
+  std::ofstream(*path + ".ready") << derived.records.size() << "\n";
+  return true;
+}
+
+}  // namespace
+
+bool PrepareWideIssue(const DataSet& base, int copies, std::string* path, std::string* error) {
+  return PrepareDerivedIssue(
+      base, "wide-x" + std::to_string(copies),
+      [copies](const RecordTable& table, RecordTable* wide) {
+        long number = -1;  // the new ticker's number, base 26 in five letters
+        for (int copy = 0; copy < copies; ++copy) {
+          for (size_t i = 0; i < table.records.size(); ++i) {
+            if (i == 0 || !std::equal(table.keys[i].begin(), table.keys[i].begin() + kTickerLength,
+                                      table.keys[i - 1].begin())) {
+              ++number;
+            }
+            ForecastRecord record = table.records[i];
+            long rest = number;
+            for (size_t k = 5; k-- > 0; rest /= 26) record[k] = static_cast<char>('A' + rest % 26);
+            record[5] = ' ';
+            TickerKey key;
+            std::copy_n(record.begin(), kTickerKeyLength, key.begin());
+            wide->keys.push_back(key);
+            wide->records.push_back(record);
+          }
+        }
+      },
+      path, error);
+}
+
+bool PrepareOneTickerIssue(const DataSet& base, long records, std::string* path,
+                           std::string* error) {
+  return PrepareDerivedIssue(
+      base, "one-ticker-" + std::to_string(records),
+      [records](const RecordTable& table, RecordTable* one) {
+        for (long i = 0; i < records && !table.records.empty(); ++i) {
+          ForecastRecord record = table.records.front();
+          const std::string key =
+              "ONE   " + std::string(6 - std::to_string(i).size(), '0') + std::to_string(i);
+          std::copy(key.begin(), key.end(), record.begin());
+          TickerKey stored;
+          std::copy_n(record.begin(), kTickerKeyLength, stored.begin());
+          one->keys.push_back(stored);
+          one->records.push_back(record);
+        }
+      },
+      path, error);
 }
 
 std::vector<TickerKey> MakeLookupKeys(const RecordTable& table, uint32_t seed) {

@@ -33,6 +33,15 @@ struct DataSet {
 bool PrepareDataSet(const std::string& tool_path, const std::string& cache_dir,
                     const DataShape& shape, DataSet* set, std::string* error);
 
+// The issues that try the data tool's bounds, built from `base` (its records read again) and
+// cached beside it: `copies` times its tickers under new names of five letters, in key order
+// (600,000 tickers from three copies of 200,000), or one ticker's `records` records under
+// the distinct dates 000000 upwards, most of them no calendar date, as a file written from
+// outside the tool. The data file's path in `path`; false with a reason.
+bool PrepareWideIssue(const DataSet& base, int copies, std::string* path, std::string* error);
+bool PrepareOneTickerIssue(const DataSet& base, long records, std::string* path,
+                           std::string* error);
+
 // The records in key order: the in-memory truth and the in-memory anchor.
 struct RecordTable {
   std::vector<TickerKey> keys;

@@ -215,6 +215,25 @@ std::vector<TableRow> BuildRows(const Results& results, const std::vector<long>&
   rows.Absolute("  peak memory of the CSV export to standard output" + load_at,
                 "export_csv_stdout/tool#peak_kib", kMebibyte, "MiB", 1, 32);
 
+  // The reading commands at the edges of what a file may hold: time (no target) and peak.
+  const struct {
+    const char* label;
+    const char* name;
+  } kBounds[] = {
+      {"Top, every ticker, 200k tickers x 4 weeks", "bounds/top_all/200k_tickers"},
+      {"Top, every ticker, 600k tickers x 4 weeks", "bounds/top_all/600k_tickers"},
+      {"Top, every ticker, 1M records", "bounds/top_all/1m_records"},
+      {"Top, every ticker as CSV, checked first, 600k tickers", "bounds/top_csv_all/600k_tickers"},
+      {"Stats, one ticker's 1M records of distinct dates", "bounds/stats/one_ticker_1m"},
+      {"History, one ticker's 1M records of distinct dates", "bounds/history/one_ticker_1m"},
+      {"Accuracy, 100k tickers named, 200k tickers", "bounds/accuracy/100k_named"},
+  };
+  for (const auto& bound : kBounds) {
+    rows.Absolute(bound.label, bound.name, 1e-6, "s", 3, 0);
+    rows.Absolute("  its peak memory", std::string(bound.name) + "#peak_kib", kMebibyte, "MiB", 1,
+                  32);
+  }
+
   // 5. The web edition.
   rows.Absolute("Web edition, 6k tickers x 10 weeks, into a new folder", "web/new", 1e-6, "s", 3,
                 1.0);

@@ -6,7 +6,8 @@
 // its accuracy and top commands over them, its diff of two issues of that size, and its dump and
 // export-csv of them to a file (and export-csv's two passes to standard output), each with its peak
 // memory; and its web edition of a 6,000-ticker issue (into a new folder and over the old site,
-// with the sizes of its pages) and of the largest set (for its memory).
+// with the sizes of its pages) and of the largest set (for its memory); and the reading
+// commands on the files that try their bounds, with their peak memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <fstream>
 
 #include "bench/anchor_lookups.h"
+#include "bench/bench_data.h"
 #include "bench/bench_setup.h"
 #include "bench/process_run.h"
 #include "bench/pty_session.h"
@@ -484,6 +486,47 @@ std::shared_ptr<void> RegisterProcessBenchmarks(const BenchConfig& config,
                                            config.go_between),
               config.process_repetitions);
     }
+  }
+
+  // The reading commands at the edges of what a file may hold, each with its peak memory
+  // (every one stays at or under 32 MB): top --count 0 of 200,000 and 600,000 tickers and of a
+  // 1,000,000-record issue; stats and history of one ticker's 1,000,000 records under
+  // distinct dates; accuracy with 100,000 tickers named.
+  DataSet wide_base, million;
+  std::string bounds_error, wide_path, one_ticker_path;
+  if (PrepareDataSet(tool, config.cache_dir, {200000, 4, 1}, &wide_base, &bounds_error) &&
+      PrepareDataSet(tool, config.cache_dir, {200000, 5, 1}, &million, &bounds_error) &&
+      PrepareWideIssue(wide_base, 3, &wide_path, &bounds_error) &&
+      PrepareOneTickerIssue(wide_base, 1000000, &one_ticker_path, &bounds_error)) {
+    std::vector<std::string> accuracy = {tool, "accuracy", wide_base.sqlite_path};
+    RecordTable table;
+    if (ReadRecordTable(wide_base.text_path, &table, &bounds_error)) {
+      for (const TickerKey& key : table.keys) {
+        std::string ticker(key.data(), kTickerLength);
+        ticker.erase(ticker.find_last_not_of(' ') + 1);
+        if (accuracy.back() != ticker) accuracy.push_back(ticker);
+        if (accuracy.size() == 3 + 100000) break;
+      }
+    }
+    const struct {
+      const char* name;
+      std::vector<std::string> argv;
+    } kBounds[] = {
+        {"bounds/top_all/200k_tickers", {tool, "top", "--count", "0", wide_base.sqlite_path}},
+        {"bounds/top_all/600k_tickers", {tool, "top", "--count", "0", wide_path}},
+        {"bounds/top_all/1m_records", {tool, "top", "--count", "0", million.sqlite_path}},
+        {"bounds/top_csv_all/600k_tickers", {tool, "top", "--count", "0", "--csv", wide_path}},
+        {"bounds/stats/one_ticker_1m", {tool, "stats", one_ticker_path}},
+        {"bounds/history/one_ticker_1m", {tool, "history", one_ticker_path, "ONE"}},
+        {"bounds/accuracy/100k_named", accuracy},
+    };
+    for (const auto& bound : kBounds) {
+      Process(benchmark::RegisterBenchmark(bound.name, RunReading, bound.argv, wide_base.folder,
+                                           config.go_between),
+              1);
+    }
+  } else {
+    results->SetNote("bounds/top_all/200k_tickers", "no data sets for the bounds: " + bounds_error);
   }
 
   // The web edition of an issue of 6,000 tickers, and of the largest set of the run.

@@ -1,6 +1,7 @@
 // Tests of import-csv and export-csv: export then import gives the file record for record,
 // every rejection names its row and column and leaves the old file as it was, and an export
-// of a record that would not come back names the record and writes no CSV.
+// of a record that would not come back names the record and writes no CSV; and every CSV
+// writer follows the one rule for the file's bytes.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/hand_issue.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
 #include "tools/base/exit_codes.h"
@@ -37,7 +39,7 @@ constexpr char kAbcRow[] = "ABC,930326,12345,12,-15,60,0,0,0,6,-6,10,0,0,0,50,51
 
 class CsvCommandTest : public ::testing::Test {
  protected:
-  testing::TempFolder folder_{"velt-csv-"};
+  velt::testing::TempFolder folder_{"velt-csv-"};
   const std::string text_ = folder_ / "issue.txt";
   const std::string csv_ = folder_ / "issue.csv";
   const std::string data_ = folder_ / "#_930329.OPT";
@@ -257,6 +259,58 @@ TEST_F(CsvCommandTest, OperandsAndOptionsAreChecked) {
   EXPECT_EQ(missing.code, kExitFailure);
   EXPECT_NE(missing.err.find(data_), std::string::npos);
   EXPECT_EQ(Tool({"import-csv", csv_, data_}).code, kExitFailure);  // no CSV there
+}
+
+// Every CSV writer, one rule: a ticker of printable ASCII is written, one holding any other
+// byte refuses the whole CSV (nothing on standard output) and is named escaped.
+TEST(CsvWriters, OneRuleForTheFilesBytes) {
+  struct Case {
+    std::string ticker;
+    const char* shown;  // in the refusal; empty: written
+  };
+  const Case kCases[] = {
+      {"~Z", ""},
+      {"A.Z", ""},
+      {"\x7fZ", "\\x7fZ"},
+      {"\x1fZ", "\\x1fZ"},
+      {"\x1b]0;X", "\\x1b]0;X"},
+      {"\xe2\x80\xaeZ", "\\xe2\\x80\\xaeZ"},  // UTF-8 U+202E: not ASCII
+      {"Z\xc2\x9b", "Z\\xc2\\x9b"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.ticker);
+    velt::testing::TempFolder folder("velt-csv-rule-");
+    std::string text;
+    for (const char* ticker : {"ABC", c.ticker.c_str()}) {
+      for (const char* date : {"930319", "930326"}) {
+        text += testing::HandRecordText(
+                    {ticker, date, 20, {testing::kUp[0], testing::kUp[1], testing::kUp[2]}}) +
+                "\n";
+      }
+    }
+    const std::string text_path = folder / "issue.txt", data = folder / "issue.OPT";
+    Write(text_path, text);
+    ASSERT_EQ(Tool({"load", text_path, data}).code, kExitOk);
+    const std::string ticker = c.ticker.substr(0, c.ticker.find_last_not_of(' ') + 1);
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"top", data, "--csv"},
+                                               {"accuracy", data, "--csv"},
+                                               {"export-csv", data}}) {
+      SCOPED_TRACE(command[0]);
+      const ToolRun run = Tool(command);
+      if (std::string(c.shown).empty()) {
+        EXPECT_EQ(run.code, kExitOk) << run.err;
+        EXPECT_NE(run.out.find(ticker + ",9303"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("ABC,9303"), std::string::npos) << run.out;
+      } else {
+        EXPECT_EQ(run.code, kExitFailure);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("; no CSV written\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(c.ticker), std::string::npos);  // never raw
+      }
+    }
+  }
 }
 
 }  // namespace

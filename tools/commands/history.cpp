@@ -130,8 +130,8 @@ void WriteWideRecordLine(std::ostream& out, const ForecastRecord& record,
 
 // The dates that are not calendar dates (the first kUndatedListed of them), in lines of at
 // most kLineWidth columns, the later ones indented.
-void WriteUndated(std::ostream& out, const std::vector<std::string>& undated) {
-  std::string line = Counted(static_cast<int64_t>(undated.size()), "record") +
+void WriteUndated(std::ostream& out, const std::vector<std::string>& undated, size_t count) {
+  std::string line = Counted(static_cast<int64_t>(count), "record") +
                      " dated with no calendar date (YYMMDD, 1900 to 1999):";
   const auto add = [&](const std::string& words) {
     if (line.size() + 1 + words.size() > kLineWidth) {
@@ -141,8 +141,8 @@ void WriteUndated(std::ostream& out, const std::vector<std::string>& undated) {
     line += ' ' + words;
   };
   for (size_t i = 0; i < undated.size() && i < kUndatedListed; ++i) add(undated[i]);
-  if (undated.size() > kUndatedListed) {
-    add("and " + std::to_string(undated.size() - kUndatedListed) + " more");
+  if (count > kUndatedListed) {
+    add("and " + std::to_string(count - kUndatedListed) + " more");
   }
   out << line << '\n';
 }
@@ -160,7 +160,8 @@ int RunHistory(const CommandCall& call) {
 
   size_t records = 0;
   std::string first_date, last_date;
-  std::vector<std::string> undated;  // the dates that are not calendar dates, as shown
+  std::vector<std::string> undated;  // the first dates that are not calendar dates, as shown
+  size_t undated_count = 0;           // and how many there are
   std::deque<ChartWeek> chart;       // the newest weeks that the chart shows
   const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
     const std::string_view stored_ticker = stored.key.substr(0, kTickerLength);
@@ -178,7 +179,9 @@ int RunHistory(const CommandCall& call) {
     const std::string date = PrintableText(ForecastDateText(stored.record));
     if (records == 0) first_date = date;
     last_date = date;
-    if (!DayOfDate(ForecastDateText(stored.record))) undated.push_back(date);
+    if (!DayOfDate(ForecastDateText(stored.record)) && ++undated_count <= kUndatedListed) {
+      undated.push_back(date);
+    }
     ++records;
     chart.push_back({date, static_cast<double>(figures.values.last), figures.target[0]});
     if (chart.size() > kChartMostWeeks) chart.pop_front();
@@ -192,7 +195,7 @@ int RunHistory(const CommandCall& call) {
   out << '\n'
       << records << (records == 1 ? " record, " : " records, ") << first_date
       << (records == 1 ? "" : " to " + last_date) << '\n';
-  if (!undated.empty()) WriteUndated(out, undated);
+  if (undated_count > 0) WriteUndated(out, undated, undated_count);
   out << '\n';
   for (const std::string& line :
        DrawPriceChart(std::vector<ChartWeek>(chart.begin(), chart.end()), records, ascii)) {

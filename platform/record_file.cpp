@@ -174,21 +174,19 @@ RecordFileResult CheckSchema(sqlite3* db, std::string* detail) {
   return RecordFileResult::kOk;
 }
 
-// Reads and checks the one file_spec row, and whether any key of records is not a BLOB
-// (keys that are not BLOBs sort before every BLOB, so the smallest key tells), in one query.
+// Reads and checks the one file_spec row, then whether any key of records is not a BLOB (keys
+// that are not BLOBs sort before every BLOB, so the smallest key tells). Two plain statements:
+// one statement with both as subqueries took SQLite three times as long to prepare as both
+// of these to prepare and run.
 RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* detail) {
-  Statement statement;
-  int code = Prepare(db,
-                     "SELECT record_length, key_offset, key_length, "
-                     "(SELECT count(*) FROM (SELECT 1 FROM file_spec LIMIT 2)), "
-                     "(SELECT typeof(key) = 'blob' FROM records ORDER BY key LIMIT 1) "
-                     "FROM file_spec LIMIT 1",
-                     &statement);
+  Statement spec;
+  int code =
+      Prepare(db, "SELECT record_length, key_offset, key_length FROM file_spec LIMIT 2", &spec);
   if (code != SQLITE_OK) {
     SetDetail(detail, SqliteDetail(db, "table file_spec"));
     return OpenFailure(sqlite3_extended_errcode(db));
   }
-  code = sqlite3_step(statement.get());
+  code = sqlite3_step(spec.get());
   if (code == SQLITE_DONE) {
     SetDetail(detail, "table file_spec holds no row");
     return RecordFileResult::kNotRecordFile;
@@ -197,7 +195,7 @@ RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* 
     SetDetail(detail, SqliteDetail(db, "table file_spec"));
     return OpenFailure(code);
   }
-  sqlite3_stmt* row = statement.get();
+  sqlite3_stmt* row = spec.get();
   int* const fields[] = {&layout->record_length, &layout->key_offset, &layout->key_length};
   for (int column = 0; column < 3; ++column) {
     const sqlite3_int64 value = sqlite3_column_int64(row, column);
@@ -212,15 +210,30 @@ RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* 
     SetDetail(detail, "table file_spec gives an impossible layout " + LayoutText(*layout));
     return RecordFileResult::kNotRecordFile;
   }
-  if (sqlite3_column_int(row, 3) != 1) {
+  code = sqlite3_step(row);
+  if (code == SQLITE_ROW) {
     SetDetail(detail, "table file_spec holds more than one row");
     return RecordFileResult::kNotRecordFile;
   }
-  if (sqlite3_column_type(row, 4) != SQLITE_NULL && sqlite3_column_int(row, 4) == 0) {
-    SetDetail(detail, "a key of table records is not a BLOB (it would not sort as bytes)");
-    return RecordFileResult::kNotRecordFile;
+  if (code != SQLITE_DONE) {
+    SetDetail(detail, SqliteDetail(db, "table file_spec"));
+    return OpenFailure(code);
   }
-  return RecordFileResult::kOk;
+
+  Statement first_key;
+  code = Prepare(db, "SELECT typeof(key) = 'blob' FROM records ORDER BY key LIMIT 1", &first_key);
+  if (code == SQLITE_OK) {
+    code = sqlite3_step(first_key.get());
+    if (code == SQLITE_ROW && sqlite3_column_int(first_key.get(), 0) == 0) {
+      SetDetail(detail, "a key of table records is not a BLOB (it would not sort as bytes)");
+      return RecordFileResult::kNotRecordFile;
+    }
+    if (code == SQLITE_ROW || code == SQLITE_DONE) return RecordFileResult::kOk;
+  } else {
+    code = sqlite3_extended_errcode(db);
+  }
+  SetDetail(detail, SqliteDetail(db, "table records"));
+  return OpenFailure(code);
 }
 
 static_assert(kRecordFileReadOpenFlags == (SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX));

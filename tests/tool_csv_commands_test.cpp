@@ -11,6 +11,8 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/hand_issue.h"
+#include "tests/support/record_texts.h"
+#include "tests/support/sample_records.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
 #include "tools/base/exit_codes.h"

@@ -21,6 +21,8 @@
 #include "platform/write_target.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
+#include "tests/support/record_texts.h"
+#include "tests/support/sample_records.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"

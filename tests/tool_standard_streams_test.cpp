@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/record_texts.h"
+#include "tests/support/sample_records.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
 #include "tools/base/exit_codes.h"

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/record_texts.h"
 #include "tests/support/temp_folder.h"
 #include "tools/formats/text_records.h"
 #include "tools/frame/data_tool.h"

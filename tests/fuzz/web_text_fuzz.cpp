@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/html_texts.h"
 #include "tools/web/html_text.h"
 #include "tools/web/page_names.h"
 

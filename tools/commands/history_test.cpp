@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/hand_issue.h"
+#include "tests/support/sample_records.h"
 #include "tests/support/temp_folder.h"
 #include "tools/compute/price_chart.h"
 #include "tools/compute/sample_issue.h"

@@ -12,6 +12,7 @@
 
 #include "platform/record_file_writer.h"
 #include "tests/support/hand_issue.h"
+#include "tests/support/sample_records.h"
 #include "tests/support/temp_folder.h"
 #include "tools/compute/sample_issue.h"
 

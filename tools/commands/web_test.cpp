@@ -23,6 +23,8 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/hand_issue.h"
+#include "tests/support/html_texts.h"
+#include "tests/support/sample_records.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/compute/sample_issue.h"

@@ -214,11 +214,4 @@ bool SampleIssue::Next(std::string* record) {
   return true;
 }
 
-std::vector<std::string> MakeSampleIssue(const SampleOptions& options) {
-  SampleIssue issue(options);
-  std::vector<std::string> records;
-  for (std::string record; issue.Next(&record);) records.push_back(std::move(record));
-  return records;
-}
-
 }  // namespace velt::tool

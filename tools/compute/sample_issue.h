@@ -48,9 +48,6 @@ class SampleIssue {
   std::vector<std::string> weeks_;  // the current ticker's records not yet given, newest first
 };
 
-// The whole issue, the records of SampleIssue in key order, each 96 bytes (for tests).
-std::vector<std::string> MakeSampleIssue(const SampleOptions& options);
-
 // The date `weeks` weeks before the YYMMDD date `date`, as YYMMDD; empty when `date` is not a
 // calendar date or the result falls before 1900.
 std::string WeeksBefore(const std::string& date, int weeks);

@@ -15,6 +15,8 @@
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/record_texts.h"
+#include "tests/support/sample_records.h"
 #include "tests/support/temp_folder.h"
 #include "tools/base/exit_codes.h"
 #include "tools/commands/commands.h"

@@ -134,35 +134,6 @@ CsvReader::Step CsvReader::Next(CsvRow* row, CsvError* error) {
   return failed_ ? Step::kFailed : Step::kRecord;
 }
 
-bool ParseCsv(std::string_view text, std::vector<CsvRow>* rows, CsvError* error) {
-  rows->clear();
-  size_t offset = 0;
-  CsvReader reader([&](char* into, size_t room) {
-    const size_t count = std::min(room, text.size() - offset);
-    std::memcpy(into, text.data() + offset, count);
-    offset += count;
-    return static_cast<long>(count);
-  });
-  CsvRow row;
-  for (;;) {
-    switch (reader.Next(&row, error)) {
-      case CsvReader::Step::kRecord:
-        if (row.too_long) {
-          *error = {row.row, 0,
-                    "a record of more than " + std::to_string(kLongestCsvRecord) + " bytes"};
-          return false;
-        }
-        rows->push_back(std::move(row));
-        break;
-      case CsvReader::Step::kEnd:
-        return true;
-      case CsvReader::Step::kBroken:
-      case CsvReader::Step::kFailed:
-        return false;
-    }
-  }
-}
-
 bool IsCsvText(std::string_view text) {
   for (const char c : text) {
     if (c < ' ' || c > '~') return false;  // a char below 0 is a byte of 80h or above

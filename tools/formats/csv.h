@@ -81,10 +81,6 @@ class CsvReader {
   size_t record_bytes_ = 0;
 };
 
-// Parses the whole of `text` with a CsvReader. False and `error` where it breaks the quoting
-// rules or a record is longer than kLongestCsvRecord.
-bool ParseCsv(std::string_view text, std::vector<CsvRow>* rows, CsvError* error);
-
 // The one rule of every CSV the data tool writes (export-csv, top --csv, accuracy --csv) for
 // text it takes from a file, a ticker or a date: printable ASCII only, 20h to 7Eh. A record
 // whose text holds any other byte (a control such as ESC, a byte of UTF-8 or of none) is

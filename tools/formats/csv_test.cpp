@@ -3,6 +3,7 @@
 // quoting that reads back to the same fields; the same texts fed a byte at a time; a record
 // of exactly the longest length held and one byte more; a byte order mark cut short.
 #include "tools/formats/csv.h"
+#include "tests/support/csv_text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/sample_records.h"
 #include "tools/compute/sample_issue.h"
 
 namespace velt::tool {

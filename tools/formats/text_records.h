@@ -16,22 +16,6 @@ namespace velt::tool {
 // A forecast file: 96-byte records keyed by their first 12 bytes.
 inline constexpr RecordFileLayout kForecastFileLayout{kForecastRecordLength, 0, kTickerKeyLength};
 
-struct TextRecord {
-  std::string bytes;  // the record's 96 bytes
-  int line = 0;       // 1-based line number in the text
-};
-
-struct LineProblem {
-  int64_t line = 0;  // 0: the text as a whole
-  std::string message;
-};
-
-// Reads every line of `text` as a record. Returns true with `records` in key order when every
-// line is a record and no key appears twice; otherwise false with one problem per bad line,
-// in line order (a line holding a key seen before names the earlier line too).
-bool ReadTextRecords(std::string_view text, std::vector<TextRecord>* records,
-                     std::vector<LineProblem>* problems);
-
 // What is wrong with one line (its bytes without the line end) as a record; empty when it is
 // a record.
 std::string RecordLineProblem(std::string_view bytes);
@@ -43,7 +27,7 @@ inline constexpr size_t kLongestLineKept = 4096;
 // What is wrong with a line longer than kLongestLineKept.
 std::string TooLongLineProblem();
 
-// A text file's lines one at a time, read a block at a time, by the rules of ReadTextRecords:
+// A text file's lines one at a time, read a block at a time, by the rules of the text form:
 // lines end at LF, a CR before the LF is not part of the line, and a last line without an
 // end counts when it is not empty. At most a block and kLongestLineKept bytes are held: of a
 // longer line only its first kLongestLineKept bytes are given, with LineTooLong(), and the
@@ -76,8 +60,5 @@ class TextLineReader {
   std::string error_;
   int64_t line_ = 0;
 };
-
-// The text of `records`: each followed by "\n".
-std::string RecordsText(const std::vector<std::string>& records);
 
 }  // namespace velt::tool

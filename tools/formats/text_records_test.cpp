@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/record_texts.h"
 #include "tests/support/temp_folder.h"
 
 namespace velt::tool {

@@ -19,6 +19,8 @@
 
 #include "app/product_settings.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/record_texts.h"
+#include "tests/support/sample_records.h"
 #include "tools/base/exit_codes.h"
 #include "tools/command_table.h"
 #include "tools/compute/sample_issue.h"

@@ -133,16 +133,4 @@ void AppendHtmlText(std::string& out, std::string_view text) { Append(out, text,
 
 void AppendHtmlAttribute(std::string& out, std::string_view text) { Append(out, text, true); }
 
-std::string HtmlText(std::string_view text) {
-  std::string out;
-  AppendHtmlText(out, text);
-  return out;
-}
-
-std::string HtmlAttribute(std::string_view text) {
-  std::string out;
-  AppendHtmlAttribute(out, text);
-  return out;
-}
-
 }  // namespace velt::tool

@@ -31,8 +31,4 @@ void AppendHtmlText(std::string& out, std::string_view text);
 // quotes '"' and "'" as character references too.
 void AppendHtmlAttribute(std::string& out, std::string_view text);
 
-// The same, returned.
-std::string HtmlText(std::string_view text);
-std::string HtmlAttribute(std::string_view text);
-
 }  // namespace velt::tool

@@ -4,6 +4,7 @@
 // then every text of one and two bytes, whose escaped form must be UTF-8 without markup,
 // controls or a reference the escaping did not write.
 #include "tools/web/html_text.h"
+#include "tests/support/html_texts.h"
 
 #include <gtest/gtest.h>
 

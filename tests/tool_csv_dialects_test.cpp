@@ -65,6 +65,8 @@ TEST(CsvDialects, EachDialectIsTakenOrNamed) {
   for (const char* name : {"ticker", "date", "volume_hundreds"}) {
     quoted_header += (quoted_header.empty() ? "\"" : ";\"") + std::string(name) + "\"";
   }
+  std::string tab_comma = Parted(abc, '\t');  // the low, 49.5, with a decimal comma
+  tab_comma.replace(tab_comma.find("\t49.5\t") + 1, 4, "49,5");
   const std::vector<Case> kCases = {
       // Taken.
       {"commas", header + "\r\n" + abc + "\r\n", {}, kExitOk, "1 record written"},
@@ -196,6 +198,22 @@ TEST(CsvDialects, EachDialectIsTakenOrNamed) {
        {},
        kExitFailure,
        "row 2, column 18 (low): low \"49,5\" is not a dollar amount"},
+      // Only a semicolon file takes a decimal comma: a tab file, found or named, does not.
+      {"a decimal comma in a tab file",
+       Parted(header, '\t') + "\n" + tab_comma + "\n",
+       {},
+       kExitFailure,
+       "row 2, column 18 (low): low \"49,5\" is not a dollar amount"},
+      {"a decimal comma in a tab file named",
+       Parted(header, '\t') + "\n" + tab_comma + "\n",
+       {"--delimiter", "tab"},
+       kExitFailure,
+       "row 2, column 18 (low): low \"49,5\" is not a dollar amount"},
+      {"a decimal point in a semicolon file",
+       semi_header + "\r\n" + Parted(AbcWith(18, "49.5"), ';') + "\r\n",
+       {},
+       kExitOk,
+       "1 record written"},
   };
   testing::TempFolder folder("velt-dialects-");
   const std::string csv = folder / "issue.csv";

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -286,6 +287,38 @@ TEST_F(WebCommandTest, DamagedRecordsAreLeftOutAndCounted) {
 
 // A date that is no calendar day never becomes the issue's date, and the tickers of the
 // issue's date keep their ranks; on either side of it, a real date does become it.
+// The web chart shows the weeks the history chart shows: all of 33 and of 34, the newest 34
+// of 35.
+TEST_F(WebCommandTest, TheChartShowsTheWeeksTheHistoryChartShows) {
+  for (const int weeks : {33, 34, 35}) {
+    SCOPED_TRACE(weeks);
+    const std::string text = folder_ / "weeks.txt", issue = folder_ / "weeks.OPT";
+    fs::remove(issue);
+    fs::remove_all(site_);
+    std::string records;
+    for (const std::string& record : MakeSampleIssue({.tickers = 1, .weeks = weeks})) {
+      records += record + "\n";
+    }
+    std::string error;
+    ASSERT_TRUE(WriteWholeFile(text, records, &error)) << error;
+    ASSERT_EQ(Tool({"load", text, issue}).code, kExitOk);
+    ASSERT_EQ(Tool({"web", issue, site_}).code, kExitOk);
+    const ToolRun history = Tool({"history", issue, "ABC", "--ascii"});
+    ASSERT_EQ(history.code, kExitOk);
+    const int shown = std::min(weeks, 34);
+    const std::string page = Read(site_ + "/abc.html");
+    const std::string points = Between(page, "<polyline class=\"last\" points=\"", "\"");
+    EXPECT_EQ(std::count(points.begin(), points.end(), ' ') + 1, shown) << points;
+    const std::string all = std::to_string(weeks);
+    EXPECT_NE(
+        page.find(shown < weeks ? "The newest 34 of " + all + " weeks" : "All " + all + " weeks"),
+        std::string::npos);
+    EXPECT_NE(history.out.find(shown < weeks ? "the newest 34 of " + all + " weeks:"
+                                             : "target, week by week:"),
+              std::string::npos);
+  }
+}
+
 TEST_F(WebCommandTest, TheIssuesDateIsACalendarDate) {
   struct Case {
     const char* date;

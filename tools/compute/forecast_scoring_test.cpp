@@ -103,6 +103,12 @@ TEST(ForecastScorer, ATargetIsReachedAtItOrBeyondItOnItsSide) {
       {"level, at the target", level, 50, true, true, 0},
       {"level, a 32nd up", level, 50 + k32nd, false, false, k32nd},
       {"level, a 32nd down", level, 50 - k32nd, false, false, k32nd},
+      // The direction is the percent's where the dollar change says otherwise.
+      {"percent up, change down: up", {12, -6}, 51, false, true, 6},
+      {"percent up, change down: down", {12, -6}, 45, true, false, 0},
+      {"percent down, change up: down", {-12, 6}, 49, false, true, 6},
+      {"percent down, change up: up", {-12, 6}, 55, true, false, 0},
+      {"percent zero, change up: level", {0, 6}, 50, false, true, 5},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

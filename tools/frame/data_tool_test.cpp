@@ -144,6 +144,8 @@ TEST(NearestName, StartsAndEditsWithinTheirBounds) {
       {"lad", "load"},             // one change in four characters
       {"lda", ""},                 // two edits in three characters
       {"laod", "load"},            // two neighbours swapped: one edit
+      {"lxax", ""},                // two edits in four characters
+      {"lxadd", "load"},           // two edits in five characters
       {"loadd", "load"},           // one added
       {"histroy", "history"},      // a swap in a longer word
       {"hstroy", "history"},       // two edits in a longer word

@@ -54,10 +54,12 @@ constexpr char kAccuracyHelp[] =
     "  --csv   write instead one CSV row per judged forecast (of the tickers named,\n"
     "          if any):\n"
     "          ticker,date,horizon,last,percent,change,target,realised_date,\n"
-    "          realised_last,realised_change,direction_right,target_reached\n"
+    "          realised_last,realised_change,direction_right,target_reached;\n"
+    "          a ticker that is not printable ASCII is named, and then no CSV\n"
+    "          is written (exit status 1)\n"
     "\n"
-    "Exit status: 0 written, 1 a ticker named is not in the file or the file could\n"
-    "not be read, 2 usage error.\n";
+    "Exit status: 0 written, 1 a ticker named is not in the file, the file could not\n"
+    "be read or a row cannot be CSV, 2 usage error.\n";
 
 constexpr size_t kColumnWidth = 15;
 constexpr size_t kLabelWidth = 24;
@@ -202,11 +204,13 @@ bool IsCsvOutcome(const ForecastOutcome& o) {
          IsCsvText(std::string_view(o.realised_date.data(), o.realised_date.size()));
 }
 
+constexpr OptionRow kCsvOption = FlagOption("csv");
+
 int RunAccuracy(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
-  constexpr char kName[] = "accuracy";
-  const bool csv = call.Has("csv");
+  const std::string_view name = call.Row().name;
+  const bool csv = call.Has(kCsvOption);
   const std::string& path = call.Operand(0);
   // Each ticker named, as the viewer prepares a typed one; in the order named, each once.
   NamedTickers named;
@@ -216,7 +220,7 @@ int RunAccuracy(const CommandCall& call) {
   named.Settle();
 
   RecordFile file;
-  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
+  if (!OpenForecastData(name, path, &file, err)) return kExitFailure;
   const auto wanted = [&](const ForecastOutcome& outcome) {
     return named.Empty() ||
            named.Find(std::string_view(outcome.ticker.data(), outcome.ticker.size()));
@@ -262,7 +266,7 @@ int RunAccuracy(const CommandCall& call) {
       &error);
   scorer.Finish();
   if (result != RecordFileResult::kOk) {
-    ReportFileError(err, kName, path, result, error);
+    ReportFileError(err, name, path, result, error);
     return kExitFailure;
   }
   if (refused > 0) {
@@ -287,7 +291,7 @@ int RunAccuracy(const CommandCall& call) {
     writer.Finish();
     if (result != RecordFileResult::kOk) {
       out.flush();
-      ReportFileError(err, kName, path, result, error);
+      ReportFileError(err, name, path, result, error);
       return kExitFailure;
     }
   }
@@ -316,7 +320,7 @@ int RunAccuracy(const CommandCall& call) {
       of_ticker.Finish();
       if (result != RecordFileResult::kOk) {
         out.flush();
-        ReportFileError(err, kName, path, result, "a look-up of " + named.Ticker(i) + " failed");
+        ReportFileError(err, name, path, result, "a look-up of " + named.Ticker(i) + " failed");
         return kExitFailure;
       }
       out << '\n';
@@ -331,7 +335,7 @@ int RunAccuracy(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionRow kAccuracyOptions[] = {FlagOption("csv")};
+constexpr OptionRow kAccuracyOptions[] = {kCsvOption};
 
 extern const CommandRow kAccuracyCommand = {
     .name = "accuracy",

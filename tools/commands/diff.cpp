@@ -49,7 +49,8 @@ constexpr char kDiffHelp[] =
     "  --csv   the same rows as CSV, with a header: ticker,change,old_date,new_date\n"
     "          and each horizon's old and new percent (old_percent_1_3,\n"
     "          new_percent_1_3, ... 3_9); a field stays empty where an issue has no\n"
-    "          forecast; the counts then go to standard error\n"
+    "          forecast; the counts then go to standard error. A ticker that is\n"
+    "          not printable ASCII is named, and then no CSV is written (exit 1)\n"
     "\n"
     "Exit status: 0 compared, 1 a file could not be read or OLD is newer than NEW,\n"
     "2 usage error.\n";
@@ -180,10 +181,13 @@ bool ReadIssue(const CommandCall& call, const std::string& path, IssueForecasts*
   return true;
 }
 
+constexpr OptionRow kAllOption = FlagOption("all");
+constexpr OptionRow kCsvOption = FlagOption("csv");
+
 int RunDiff(const CommandCall& call) {
   const std::string& old_path = call.Operand(0);
   const std::string& new_path = call.Operand(1);
-  const bool all = call.Has("all");
+  const bool all = call.Has(kAllOption);
   IssueForecasts old_issue, new_issue;
   if (!ReadIssue(call, old_path, &old_issue)) return kExitFailure;
   if (!ReadIssue(call, new_path, &new_issue)) return kExitFailure;
@@ -203,7 +207,19 @@ int RunDiff(const CommandCall& call) {
   const std::vector<std::string> counts = CountLines(changes, old_path, new_path, moved_listed);
 
   std::ostream& out = call.Out();
-  if (call.Has("csv")) {
+  if (call.Has(kCsvOption)) {
+    // The one rule of the tool's CSV: a ticker that is not printable ASCII refuses it.
+    int64_t refused = 0;
+    for (const ChangedTicker& row : changes.rows) {
+      if (IsCsvText(TickerText(row))) continue;
+      ++refused;
+      call.Error() << "ticker \"" << TickerText(row)
+                   << "\": holds a character other than printable ASCII";
+    }
+    if (refused > 0) {
+      call.Error() << Counted(refused, "row") << " cannot be written as CSV; no CSV written";
+      return kExitFailure;
+    }
     WriteCsv(out, changes);
     for (const std::string& line : counts) call.Error() << line;
   } else {
@@ -215,7 +231,7 @@ int RunDiff(const CommandCall& call) {
   return FinishStandardOutput(out, call.Err(), call.Row().name, kExitOk);
 }
 
-constexpr OptionRow kDiffOptions[] = {FlagOption("all"), FlagOption("csv")};
+constexpr OptionRow kDiffOptions[] = {kAllOption, kCsvOption};
 
 }  // namespace
 

@@ -157,15 +157,19 @@ void FindFirstRows(const std::string& csv_path, char delimiter,
   }
 }
 
+constexpr std::string_view kDelimiterChoices[] = {",", ";", "tab", "\t"};
+constexpr OptionRow kDelimiterOption =
+    ChoiceOption("delimiter", "D", kDelimiterChoices, "',', ';' or tab");
+
 int RunImportCsv(const CommandCall& call) {
   std::ostream& err = call.Err();
-  constexpr std::string_view kName = "import-csv";
+  const std::string_view name = call.Row().name;
   std::string error;
   const std::string& csv_path = call.Operand(0);
   const std::string& data_path = call.Operand(1);
-  const bool quiet = call.Has("quiet");
+  const bool quiet = call.Quiet();
   char delimiter = 0;  // 0: from the header row
-  if (const std::string* named = call.Value("delimiter"); named != nullptr) {
+  if (const std::string* named = call.Value(kDelimiterOption); named != nullptr) {
     delimiter = *named == "tab" ? '\t' : (*named)[0];
   }
 
@@ -183,7 +187,7 @@ int RunImportCsv(const CommandCall& call) {
   // Each row is checked and its record written as it is read; bad rows are counted (only the
   // first ones held) and the good ones still written, so every later duplicate key is found.
   ProblemReport problems;
-  ProgressLine progress(err, kName, !quiet);
+  ProgressLine progress(err, name, !quiet);
   long records = 0;
   long data_rows = 0;
   int64_t empty_rows = 0;       // empty rows not yet followed by a row of values
@@ -277,12 +281,7 @@ int RunImportCsv(const CommandCall& call) {
 
 }  // namespace
 
-constexpr std::string_view kDelimiterChoices[] = {",", ";", "tab", "\t"};
-
-constexpr OptionRow kImportCsvOptions[] = {
-    ChoiceOption("delimiter", "D", kDelimiterChoices, "',', ';' or tab"),
-    FlagOption("quiet"),
-};
+constexpr OptionRow kImportCsvOptions[] = {kDelimiterOption, kQuietOption};
 
 extern const CommandRow kImportCsvCommand = {
     .name = "import-csv",

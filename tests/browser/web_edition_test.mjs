@@ -4,7 +4,11 @@
 // figures, that sorting by each column and the finder work by clicking and typing, that a
 // hostile issue runs no script, writes no element the benign twin of it does not write and
 // that every page is found by its link, that axe-core finds no violation, that no request
-// leaves the folder, and that a ticker's page prints on one sheet.
+// leaves the folder, and that a ticker's page prints on one sheet. At 1920, 1600 and 1280
+// pixels every table is whole and no text cut, in either colour scheme; at 420 and 360 no page
+// scrolls sideways, nothing is cut, the index is whole and a ticker is found and opened by
+// touch, with script and without; the dark scheme is used when asked for, axe clean in both;
+// and the changes page of web --previous lists what diff lists, its links found.
 //
 // Skips (exit 77, as ctest's SKIP_RETURN_CODE) only when chromium or the npm packages cannot
 // be had, or this Node.js is older than playwright-core takes: `make test` installs what is
@@ -82,6 +86,26 @@ run(['load', '--quiet', path.join(sample, 's.txt'), path.join(sample, '#_930329.
 const sampleData = path.join(sample, '#_930329.OPT');
 const sampleSite = path.join(sample, 'site');
 run(['web', '--quiet', sampleData, sampleSite]);
+
+// Last week's issue (the sample without its newest week) and this week's site beside it, with
+// its changes page; and two records of the widest figures a record can hold (a last price of
+// 999999 32nds, a net change of minus as much, a volume of 999999 hundreds) among the sample's.
+const lastWeek = path.join(sample, 'last.OPT');
+const sampleLines = fs.readFileSync(path.join(sample, 's.txt'), 'latin1').split('\n')
+    .filter((line) => line.length === 96);
+fs.writeFileSync(path.join(sample, 'last.txt'),
+    sampleLines.filter((line) => line.slice(6, 12) !== '930326').join('\n') + '\n', 'latin1');
+run(['load', '--quiet', path.join(sample, 'last.txt'), lastWeek]);
+const widest = [
+  'WIDE1 930326999999000000000000500050005000000000000000000500005000050000999999999999000000000000',
+  'WIDE2 930326999999999999999999500050005000999999999999999500005000050000000000999999000000999999',
+];
+const wideData = path.join(sample, 'wide.OPT');
+fs.writeFileSync(path.join(sample, 'wide.txt'),
+    [...sampleLines, ...widest].sort().join('\n') + '\n', 'latin1');
+run(['load', '--quiet', path.join(sample, 'wide.txt'), wideData]);
+const changesSite = path.join(sample, 'changes-site');
+run(['web', '--quiet', '--previous', lastWeek, wideData, changesSite]);
 
 // A hostile issue, made with the sqlite3 shell as any tool could make one: tickers and dates
 // holding markup, quotes, references, control bytes, bytes that are not UTF-8, paths and
@@ -440,6 +464,134 @@ describe('a hostile issue', () => {
       await expectNoAxeViolation(page);
     }
     expectQuiet(watch);
+    await context.close();
+  });
+});
+
+describe('every screen, and what changed since last week', () => {
+  // What runs past its box or the page at this width: the page's own width, each box that
+  // scrolls, every heading, paragraph and caption, and every cell laid out whose text is wider
+  // than the cell.
+  const cut = (page) => page.evaluate(() => {
+    const found = [];
+    const width = document.documentElement.clientWidth;
+    if (document.documentElement.scrollWidth > width) {
+      found.push(`the page is ${document.documentElement.scrollWidth} wide`);
+    }
+    for (const element of document.querySelectorAll('h1, h2, p, caption, dt, dd, label, nav')) {
+      const box = element.getBoundingClientRect();
+      if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5)) {
+        found.push(`${element.tagName} "${element.textContent.slice(0, 30)}" at ${box.right}`);
+      }
+    }
+    for (const cell of document.querySelectorAll('th, td')) {
+      if (cell.clientWidth > 0 && cell.scrollWidth > cell.clientWidth + 1) {
+        found.push(`cell "${cell.textContent}" ${cell.scrollWidth} in ${cell.clientWidth}`);
+      }
+    }
+    const boxes = Array.from(document.querySelectorAll('.scroll'), (box) =>
+      [box.querySelector('table, pre')?.id ?? '', box.scrollWidth > box.clientWidth + 1]);
+    return { found, scrolling: boxes.filter(([, scrolls]) => scrolls).map(([id]) => id) };
+  });
+  const pages = ['index.html', 'wide1.html', 'wide2.html', 'abc.html', 'changes.html'];
+
+  test('at 1920, 1600 and 1280 pixels every table is whole in view and no text is cut', async () => {
+    for (const width of [1920, 1600, 1280]) {
+      for (const colorScheme of ['light', 'dark']) {
+        const { context, page, watch, folderUrl } =
+            await openWatched(changesSite, { viewport: { width, height: 900 }, colorScheme });
+        for (const name of pages) {
+          await page.goto(folderUrl + name);
+          const { found, scrolling } = await cut(page);
+          assert.deepEqual(found, [], `${name} at ${width}`);
+          assert.deepEqual(scrolling, [], `${name} at ${width}: boxes that scroll`);
+        }
+        expectQuiet(watch);
+        await context.close();
+      }
+    }
+  });
+
+  test('on a phone no page scrolls sideways, nothing is cut, and a ticker is found by thumb',
+      async () => {
+        for (const width of [420, 360]) {
+          for (const javaScriptEnabled of [true, false]) {
+            const { context, page, watch, folderUrl } = await openWatched(changesSite,
+                { viewport: { width, height: 800 }, javaScriptEnabled, hasTouch: true });
+            for (const name of pages) {
+              await page.goto(folderUrl + name);
+              const { found, scrolling } = await cut(page);
+              assert.deepEqual(found, [], `${name} at ${width}`);
+              // The index is whole on a phone; the report's 80 columns and the wide tables
+              // of a ticker's page and of the changes page scroll in their own boxes.
+              assert.ok(!scrolling.includes('tickers'), `${name} at ${width}: ${scrolling}`);
+            }
+            await page.goto(folderUrl + 'index.html');
+            const rows = await indexRows(page);
+            assert.equal(rows.length, new Set(sampleLines.map((l) => l.slice(0, 6))).size + 2);
+            // Each ticker's link is a target a thumb can take (24 pixels or more each way).
+            const link = await page.locator('#tickers tbody a').first().boundingBox();
+            assert.ok(link.height >= 24 && link.width >= 24, JSON.stringify(link));
+            if (javaScriptEnabled) {
+              await page.getByLabel('Find a ticker').fill('WIDE');
+              await page.waitForFunction((text) =>
+                document.getElementById('shown').textContent === text,
+              `2 of ${rows.length} tickers shown`);
+              await page.getByRole('link', { name: 'WIDE2', exact: true }).tap();
+              await page.waitForURL(folderUrl + 'wide2.html');
+            }
+            expectQuiet(watch);
+            await context.close();
+          }
+        }
+      });
+
+  test('the dark scheme is used when the system asks for it, and axe finds no violation',
+      async () => {
+        for (const colorScheme of ['light', 'dark']) {
+          const { context, page, watch, folderUrl } = await openWatched(changesSite, { colorScheme });
+          for (const name of ['index.html', 'abc.html', 'changes.html']) {
+            await page.goto(folderUrl + name);
+            const background = await page.evaluate(() => getComputedStyle(document.body)
+                .backgroundColor.match(/[0-9]+/g).slice(0, 3).map(Number));
+            const light = background.reduce((sum, part) => sum + part, 0) > 3 * 128;
+            assert.equal(light, colorScheme === 'light', `${name}: ${background}`);
+            await expectNoAxeViolation(page);
+          }
+          expectQuiet(watch);
+          await context.close();
+        }
+      });
+
+  test('the changes page lists every change, each ticker linked to its page', async () => {
+    const changes = run(['diff', '--all', '--csv', lastWeek, wideData]).stdout.trim().split('\r\n')
+        .slice(1).map((line) => line.split(','));
+    const { context, page, watch, folderUrl } = await openWatched(changesSite);
+    await page.goto(folderUrl + 'index.html');
+    await page.getByRole('link', { name: 'What changed since the issue of 930319' }).click();
+    await page.waitForURL(folderUrl + 'changes.html');
+    const listed = await page.$$eval('table.changes tbody tr', (rows) => rows.map((row) => [
+      row.closest('table').id, ...Array.from(row.cells, (cell) => cell.textContent)]));
+    // The CSV's rows: ticker, change, the two dates, then each horizon's old and new percent.
+    assert.deepEqual(listed.map(([kind, ticker, ...percents]) =>
+      [ticker, kind, ...percents.slice(0, 6).map((p) => (p === 'none' ? '' : p))]),
+    changes.map(([ticker, change, , , ...percents]) => [ticker, change, ...percents]));
+    assert.ok(listed.some(([kind]) => kind === 'added'));
+    const hrefs = await page.$$eval('table.changes a', (links) => links.map((a) => a.getAttribute('href')));
+    assert.ok(hrefs.length > 0);
+    for (const href of hrefs) assert.ok(fs.existsSync(path.join(changesSite, href)), href);
+    expectQuiet(watch);
+    await context.close();
+  });
+
+  test('a ticker page with last week\'s percents still prints on one sheet', async () => {
+    const { context, page, folderUrl } = await openWatched(changesSite, { colorScheme: 'dark' });
+    await page.goto(folderUrl + 'abc.html');
+    assert.equal(await page.locator('#last tbody tr').count(), 3);
+    for (const format of ['A4', 'Letter']) {
+      const pdf = (await page.pdf({ format })).toString('latin1');
+      assert.equal((pdf.match(/\/Type\s*\/Page[^s]/g) ?? []).length, 1, `${format} sheets`);
+    }
     await context.close();
   });
 });

@@ -54,10 +54,7 @@ constexpr char kAccuracyHelp[] =
     "  --csv   write instead one CSV row per judged forecast (of the tickers named,\n"
     "          if any):\n"
     "          ticker,date,horizon,last,percent,change,target,realised_date,\n"
-    "          realised_last,realised_change,direction_right,target_reached\n"
-    "\n"
-    "Exit status: 0 written, 1 a ticker named is not in the file or the file could\n"
-    "not be read, 2 usage error.\n";
+    "          realised_last,realised_change,direction_right,target_reached\n";
 
 constexpr size_t kColumnWidth = 15;
 constexpr size_t kLabelWidth = 24;
@@ -346,6 +343,7 @@ extern const CommandRow kAccuracyCommand = {
     .tickers_from = 1,
     .data_file = 0,
     .description = kAccuracyHelp,
+    .exit_status = "0 written, 1 a ticker named is not in the file or the file could not be read",
     .run = RunAccuracy,
 };
 

@@ -49,10 +49,7 @@ constexpr char kDiffHelp[] =
     "  --csv   the same rows as CSV, with a header: ticker,change,old_date,new_date\n"
     "          and each horizon's old and new percent (old_percent_1_3,\n"
     "          new_percent_1_3, ... 3_9); a field stays empty where an issue has no\n"
-    "          forecast; the counts then go to standard error\n"
-    "\n"
-    "Exit status: 0 compared, 1 a file could not be read or OLD is newer than NEW,\n"
-    "2 usage error.\n";
+    "          forecast; the counts then go to standard error\n";
 
 constexpr size_t kMostMoved = 10;
 
@@ -231,6 +228,7 @@ extern const CommandRow kDiffCommand = {
     .operands_named = "OLD and NEW",
     .options = kDiffOptions,
     .description = kDiffHelp,
+    .exit_status = "0 compared, 1 a file could not be read or OLD is newer than NEW",
     .run = RunDiff,
 };
 

@@ -282,8 +282,14 @@ std::string WrappedText(std::string_view text, size_t width) {
 std::string HelpText(const CommandRow& row) {
   std::string text = "usage: " + WrappedUsageLine(row, 7) + "\n\n" + std::string(row.description);
   if (!row.exit_status.empty()) {
-    text += '\n' + WrappedText("Exit status: " + std::string(row.exit_status) + ", 2 usage error.",
-                               kHelpWidth);
+    // The usage error's status is never broken: on the last line, or else on one of its own.
+    constexpr std::string_view kUsageStatus = "2 usage error.";
+    std::string paragraph =
+        WrappedText("Exit status: " + std::string(row.exit_status) + ",", kHelpWidth);
+    paragraph.pop_back();
+    const size_t last_line = paragraph.size() - (paragraph.rfind('\n') + 1);
+    paragraph += last_line + 1 + kUsageStatus.size() <= kHelpWidth ? ' ' : '\n';
+    text += '\n' + paragraph + std::string(kUsageStatus) + '\n';
   }
   return text;
 }

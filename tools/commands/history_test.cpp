@@ -366,6 +366,34 @@ TEST(HistoryTable, TheDatesThatAreNotCalendarDatesInEightyColumns) {
   for (const std::string& line : LinesOf(run.out)) EXPECT_LE(Columns(line), 80u) << line;
 }
 
+// The list of dates wraps before a date that would take its line past 80 columns, and not
+// before one that ends it at 80: dates of bytes that show escaped make each length.
+TEST(HistoryTable, TheListOfDatesWrapsPastEightyColumnsOnly) {
+  const std::string lead = "2 records dated with no calendar date (YYMMDD, 1900 to 1999): ";
+  struct Case {
+    const char* first;
+    const char* second;
+    std::string lines;  // the list as written
+  };
+  const Case kCases[] = {
+      {"93\xfe\xfe\xfe\xfe", "93\xff\xff\xff\xff",  // the first line 80 columns
+       lead + "93\\xfe\\xfe\\xfe\\xfe\n  93\\xff\\xff\\xff\\xff\n"},
+      {"931301", "9313\xfe\xfe", lead + "931301\n  9313\\xfe\\xfe\n"},  // it would be 81
+      {"931301", "93130\xfe", lead + "931301 93130\\xfe\n"},            // 78
+  };
+  for (const Case& c : kCases) {
+    velt::testing::TempFolder folder("velt-history-");
+    std::vector<std::string> records;
+    for (const char* date : {c.first, c.second}) {
+      records.push_back(testing::HandRecordText(
+          {"NODATE", date, 20, {testing::kUp[0], testing::kUp[1], testing::kUp[2]}}));
+    }
+    const ToolRun run = Tool({"history", LoadedIssue(folder, records), "NODATE"});
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("\n" + c.lines + "\n"), std::string::npos) << run.out;
+  }
+}
+
 // Two weeks: 10 with a target of 10 (a diamond), 12 with a target of 11 (a down arrow). The
 // scale runs from 10 to 12: 10 is the bottom row, 12 all rows, 11 is 8 + 40 eighths (row 6);
 // each marker in its bar's third column, the diamond over the bar's one row. Two dates of six

@@ -311,6 +311,23 @@ TEST(SignalRecorder, RestorePutsBackEveryActionOfBeforeAndTouchesNoOther) {
   }
 }
 
+// A signal the recorder never sets (the faults, those left alone) keeps what another part of
+// the program gave it after SaveActions: Restore puts back only what Install changed.
+TEST(SignalRecorder, RestoreLeavesTheActionsOfSignalsItNeverSet) {
+  const ActionsKept test_process_actions;
+  std::vector<int> others;
+  for (int number : SettableSignals()) {
+    if (!RecorderSets(number) && number != SIGCHLD) others.push_back(number);
+  }
+  ASSERT_FALSE(others.empty());
+  SignalRecorder recorder;
+  recorder.SaveActions();
+  recorder.Install();
+  for (int number : others) SetAction(number, kThird);
+  recorder.Restore();
+  for (int number : others) EXPECT_EQ(ActionOf(number), kThird) << "signal " << number;
+}
+
 // While a program runs SIGCHLD is caught, stops reported too, and after the run it has the
 // action of before again, whatever that was; no other action is touched.
 TEST(ChildRunSignals, PutsTheChildSignalsActionOfBeforeBack) {

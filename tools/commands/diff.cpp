@@ -49,7 +49,8 @@ constexpr char kDiffHelp[] =
     "  --csv   the same rows as CSV, with a header: ticker,change,old_date,new_date\n"
     "          and each horizon's old and new percent (old_percent_1_3,\n"
     "          new_percent_1_3, ... 3_9); a field stays empty where an issue has no\n"
-    "          forecast; the counts then go to standard error\n"
+    "          forecast; the counts then go to standard error. A ticker that is\n"
+    "          not printable ASCII is named, and then no CSV is written (exit 1)\n"
     "\n"
     "Exit status: 0 compared, 1 a file could not be read or OLD is newer than NEW,\n"
     "2 usage error.\n";
@@ -207,6 +208,18 @@ int RunDiff(const CommandCall& call) {
 
   std::ostream& out = call.Out();
   if (call.Has(kCsvOption)) {
+    // The one rule of the tool's CSV: a ticker that is not printable ASCII refuses it.
+    int64_t refused = 0;
+    for (const ChangedTicker& row : changes.rows) {
+      if (IsCsvText(TickerText(row))) continue;
+      ++refused;
+      call.Error() << "ticker \"" << TickerText(row)
+                   << "\": holds a character other than printable ASCII";
+    }
+    if (refused > 0) {
+      call.Error() << Counted(refused, "row") << " cannot be written as CSV; no CSV written";
+      return kExitFailure;
+    }
     WriteCsv(out, changes);
     for (const std::string& line : counts) call.Error() << line;
   } else {

@@ -129,6 +129,22 @@ TEST_F(DiffTest, ADamagedNewestRecordIsNoForecastOfItsIssue) {
       << run.out;
 }
 
+// A newest record of no calendar date is damaged: RISE of 931345 in NEW is no forecast of it
+// (dropped), and the issue's date stays 930326.
+TEST_F(DiffTest, ANewestRecordOfNoCalendarDateIsNoForecastOfItsIssue) {
+  std::vector<HandRecord> records = kNew;
+  records.push_back({"RISE", "931345", 52, {testing::kUp[0], testing::kUp[1], testing::kUp[2]}});
+  const std::string month13 = folder_ / "month13.OPT";
+  Load(records, "month13.txt", month13);
+  const ToolRun run = Tool({"diff", old_, month13});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out.rfind("Changes from 930319 to 930326,", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\ndropped  RISE          10       -      20       -      30       -\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(month13 + ": 1 damaged record left out\n"), std::string::npos) << run.out;
+}
+
 TEST_F(DiffTest, AnOldIssueNewerThanTheNewIsRefused) {
   const ToolRun run = Tool({"diff", new_, old_});
   EXPECT_EQ(run.code, kExitFailure);

@@ -10,7 +10,7 @@
 namespace velt::tool {
 
 void ShownForecastReader::Add(const StoredRecord& stored) {
-  const bool intact = IsWholeRecord(stored);
+  const bool intact = IsSoundRecord(stored);  // a record of no calendar date is damaged
   if (!intact) ++issue_.damaged_records;
   newest_.Add(stored);
   // A key shorter than a ticker is found by no look-up of a ticker that has records.

@@ -10,7 +10,8 @@
 namespace velt::tool {
 
 void ShownForecastReader::Add(const StoredRecord& stored) {
-  const bool intact = IsWholeRecord(stored);
+  // As the top command takes it: a record of no calendar date is damaged.
+  const bool intact = IsSoundRecord(stored);
   if (!intact) ++issue_.damaged_records;
   newest_.Add(stored);
   // A key shorter than a ticker is found by no look-up of a ticker that has records.
@@ -22,7 +23,7 @@ void ShownForecastReader::Add(const StoredRecord& stored) {
     found_ = Found::kNone;
     whole_ = false;
   }
-  whole_ = whole_ || intact;
+  whole_ = whole_ || IsWholeRecord(stored);
   if (stored.key.substr(kTickerLength) > kLookUpDate) return;  // beyond the look-up's key
   found_ = intact ? Found::kIntact : Found::kDamaged;
   if (intact) std::copy(stored.record.begin(), stored.record.end(), found_record_.begin());

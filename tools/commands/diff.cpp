@@ -49,10 +49,11 @@ constexpr char kDiffHelp[] =
     "  --csv   the same rows as CSV, with a header: ticker,change,old_date,new_date\n"
     "          and each horizon's old and new percent (old_percent_1_3,\n"
     "          new_percent_1_3, ... 3_9); a field stays empty where an issue has no\n"
-    "          forecast; the counts then go to standard error\n"
+    "          forecast; the counts then go to standard error. A ticker that holds\n"
+    "          other than printable ASCII is named, and then no CSV is written\n"
     "\n"
-    "Exit status: 0 compared, 1 a file could not be read or OLD is newer than NEW,\n"
-    "2 usage error.\n";
+    "Exit status: 0 compared, 1 a file could not be read, OLD is newer than NEW or a\n"
+    "ticker cannot be written as CSV, 2 usage error.\n";
 
 constexpr size_t kMostMoved = 10;
 
@@ -204,6 +205,19 @@ int RunDiff(const CommandCall& call) {
 
   std::ostream& out = call.Out();
   if (call.Has("csv")) {
+    // The one rule of the tool's CSV: a row whose text is not printable ASCII is refused, and
+    // then no CSV is written.
+    int64_t refused = 0;
+    for (const ChangedTicker& row : changes.rows) {
+      if (IsCsvText(TickerText(row))) continue;
+      ++refused;
+      call.Error() << "ticker \"" << row.Ticker() << "\" (" << ForecastChangeName(row.change)
+                   << "): it holds a character other than printable ASCII";
+    }
+    if (refused > 0) {
+      call.Error() << Counted(refused, "row") << " cannot be written as CSV; no CSV written";
+      return kExitFailure;
+    }
     WriteCsv(out, changes);
     for (const std::string& line : counts) call.Error() << line;
   } else {

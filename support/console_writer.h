@@ -1,7 +1,8 @@
 // The console writer: every screen write and key read of the program passes through it. It
-// holds every rule of the 80 x 25 text console (wrapping after column 80, scrolling at row 25,
-// the integer and fixed-point formats, the line editor, the Ctrl-Break and runtime-error ends)
-// and changes only the screen model; the display shows the model when the program waits.
+// checks for Ctrl-Break at each, reads keys and lines, and ends the program on a break or a
+// console failure; the cells, the number formats and the line editor's rules are their own
+// modules. It changes only the screen model; the display shows the model when the program
+// waits.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "platform/display.h"
 #include "platform/exit_hooks.h"
 #include "platform/text_screen.h"
+#include "support/line_editor.h"
+#include "support/screen_cells.h"
 #include "support/short_string.h"
 
 namespace velt {
@@ -19,9 +22,6 @@ inline constexpr int kRuntimeErrorInput = 100;      // keyboard input failed
 inline constexpr int kRuntimeErrorOutput = 101;     // screen output failed
 inline constexpr int kRuntimeErrorNoConsole = 102;  // no terminal to run on
 inline constexpr int kBreakExitCode = 255;
-
-// The most characters ReadLine lets be typed.
-inline constexpr int kLineInputLimit = 126;
 
 class ConsoleWriter {
  public:
@@ -50,31 +50,19 @@ class ConsoleWriter {
   // Ends the run on a console failure: "Runtime error N at LOCATION." and exit code N.
   [[noreturn]] void RuntimeError(int number, std::string_view location);
 
-  // The text of a fixed-notation number, without the width's filling. Computed in integers
-  // for the magnitudes and decimals a report shows, by FormatRealExpanded otherwise; both
-  // give the same text for every value.
-  static std::string FormatReal(double value, int decimals);
-  // The same by the value's 18-digit decimal expansion, for every value and every count of
-  // decimals (0 to 40).
-  static std::string FormatRealExpanded(double value, int decimals);
-
   TextScreen& Screen() { return screen_; }
 
  private:
   void CheckBreak();
   [[noreturn]] void BreakEnd();
-  void PutChar(uint8_t c);
-  // Characters that are all put in cells, wrapping and scrolling as needed.
-  void PutPlain(std::string_view text);
-  void NextRow();
-  void EraseLast();
   KeyEvent WaitKey();
 
   TextScreen& screen_;
   Display& display_;
   ProgramEnd& end_;
+  ScreenCells cells_;
+  LineEditor editor_;
   int pending_scan_ = -1;
-  ShortString previous_line_;
 };
 
 }  // namespace velt

@@ -1,11 +1,9 @@
-// Tests of the console rules: wrapping, scrolling, number formats, the line editor and the
-// Ctrl-Break and console-failure ends, on the virtual display.
+// Tests of the console rules: wrapping, scrolling, the width of numbers, the line editor's
+// echo and the Ctrl-Break and console-failure ends, on the virtual display.
 #include "support/console_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,11 +20,6 @@ class ConsoleWriterTest : public ::testing::Test {
  protected:
   std::string Row(int row) const {
     std::string text(screen_.Row(row));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
-  // Columns 60 to 62 of a row, without trailing blanks.
-  std::string Label(int row) const {
-    std::string text(screen_.Row(row).substr(59, 3));
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   // Runs `body` and returns the exit code it ended with, or -1 when it returned.
@@ -46,45 +39,6 @@ class ConsoleWriterTest : public ::testing::Test {
   ConsoleWriter console_{screen_, display_, end_};
 };
 
-struct RealCase {
-  double value;
-  int width;
-  int decimals;
-  const char* text;
-};
-
-TEST(ConsoleWriterFormat, WriteRealRoundsHalfAwayFromZeroOnEighteenDigits) {
-  const RealCase kCases[] = {
-      {3.14159, 8, 3, "   3.142"},
-      {-12.5, 6, 1, " -12.5"},
-      {987.5, 3, 1, "987.5"},  // wider than its field: written whole
-      {1.25, 0, 1, "1.3"},
-      {-0.026, 0, 1, "-0.0"},
-      {0.0, 0, 3, "0.000"},
-      {0.25, 0, 1, "0.3"},
-      {0.0625, 0, 3, "0.063"},
-      {static_cast<double>(2.45f), 0, 1, "2.5"},  // 2.4500000477
-      {static_cast<double>(0.35f), 0, 1, "0.3"},  // 0.3499999940
-      {-0.0004, 0, 3, "-0.000"},                  // the sign follows the value
-      {-0.0, 0, 3, "-0.000"},
-      {9.9996, 0, 3, "10.000"},  // the carry reaches a new digit
-      {99.95, 7, 1, "  100.0"},  // 99.950000000000003 rounds up
-      {0.5, 0, 0, "1"},
-      {31249.96875, 8, 3, "31249.969"},
-      {-1562.5, 8, 1, " -1562.5"},
-      {3.99875, 0, 1, "4.0"},
-      {1e20, 0, 1, "100000000000000000000.0"},
-  };
-  for (const RealCase& c : kCases) {
-    std::string text = ConsoleWriter::FormatReal(c.value, c.decimals);
-    std::string padded =
-        std::string(static_cast<size_t>(std::max(0, c.width - static_cast<int>(text.size()))),
-                    ' ') +
-        text;
-    EXPECT_EQ(padded, c.text) << c.value << " in " << c.width << "." << c.decimals;
-  }
-}
-
 TEST_F(ConsoleWriterTest, WriteIntegerRightAlignsAndNeverCuts) {
   console_.WriteInteger(-42, 5);
   console_.WriteText("|");
@@ -102,44 +56,15 @@ TEST_F(ConsoleWriterTest, WriteRealUsesTheWidth) {
   EXPECT_EQ(screen_.CursorColumn(), 9);
 }
 
-TEST_F(ConsoleWriterTest, WriteTextPadsOnTheLeftOnly) {
-  console_.WriteText("AB", 5);
-  console_.WriteText("CDEF", 2);
-  EXPECT_EQ(Row(1), "   ABCDEF");
-}
-
-TEST_F(ConsoleWriterTest, SeventyNineCharactersTakeOneRowEightyTakeTwo) {
-  console_.WriteText(std::string(79, 'x'));
+TEST_F(ConsoleWriterTest, WritesPaddedTextAndEndsLinesInTheCells) {
+  console_.WriteText("AB", 4);
   console_.EndLine();
-  EXPECT_EQ(screen_.CursorRow(), 2);
-  console_.WriteText(std::string(80, 'y'));
-  EXPECT_EQ(screen_.CursorRow(), 3);  // wrapped right after column 80
-  EXPECT_EQ(screen_.CursorColumn(), 1);
-  console_.EndLine();
-  EXPECT_EQ(screen_.CursorRow(), 4);  // so row 3 stays empty
-  EXPECT_EQ(Row(3), "");
-}
-
-TEST_F(ConsoleWriterTest, TwentySixLineEndsScrollTwoRowsOff) {
-  console_.ClearScreen();
-  for (int line = 1; line <= 26; ++line) {
-    console_.WriteText("L" + std::to_string(line));
-    console_.EndLine();
-  }
-  EXPECT_EQ(screen_.CursorRow(), 25);
-  EXPECT_EQ(screen_.CursorColumn(), 1);
-  EXPECT_EQ(Row(1), "L3");  // the rows of the first two line ends went off the top
-  EXPECT_EQ(Row(24), "L26");
-  EXPECT_EQ(Row(25), "");
-}
-
-TEST_F(ConsoleWriterTest, WrappingOnTheBottomRowScrolls) {
-  console_.MoveCursor(75, 25);
-  console_.WriteText("0123456789");
-  EXPECT_EQ(Row(24), std::string(74, ' ') + "012345");
-  EXPECT_EQ(Row(25), "6789");
-  EXPECT_EQ(screen_.CursorColumn(), 5);
-  EXPECT_EQ(screen_.CursorRow(), 25);
+  console_.WriteText(std::string(81, 'z'));
+  EXPECT_EQ(Row(1), "  AB");
+  EXPECT_EQ(Row(2), std::string(80, 'z'));
+  EXPECT_EQ(Row(3), "z");
+  EXPECT_EQ(screen_.CursorColumn(), 2);
+  EXPECT_EQ(screen_.CursorRow(), 3);
 }
 
 TEST_F(ConsoleWriterTest, MoveCursorOutsideTheScreenDoesNothing) {
@@ -161,55 +86,6 @@ TEST_F(ConsoleWriterTest, ClearScreenBlanksAndHomes) {
   EXPECT_EQ(PictureText(screen_), std::string(25, '\n'));
   EXPECT_EQ(screen_.CursorColumn(), 1);
   EXPECT_EQ(screen_.CursorRow(), 1);
-}
-
-TEST_F(ConsoleWriterTest, BackspaceAndBellCharacters) {
-  console_.WriteText("AB\bC");
-  EXPECT_EQ(Row(1), "AC");
-  console_.MoveCursor(1, 2);
-  console_.WriteText("\b\aX");
-  EXPECT_EQ(Row(2), "X");  // not past column 1
-  EXPECT_EQ(display_.BeepCount(), 1);
-}
-
-// The three moving control characters at the screen's edges, each written at a place and
-// followed by an "X" that shows where the cursor went: Backspace stops at column 1, carriage
-// return goes to column 1, and line feed goes down one row in the same column, scrolling the
-// screen up (rows_up, seen by the labels written at column 60 of each row) when it leaves
-// row 25. An X in column 80 wraps, and on row 25 scrolls once more.
-struct ControlCase {
-  int column;
-  int row;
-  const char* text;
-  int x_column;  // where the X lands
-  int x_row;
-  int rows_up;
-};
-
-TEST_F(ConsoleWriterTest, ControlCharactersAtTheScreensEdges) {
-  const ControlCase kCases[] = {
-      {1, 1, "\b", 1, 1, 0},      {2, 1, "\b", 1, 1, 0},     {3, 1, "\b", 2, 1, 0},
-      {80, 1, "\b", 79, 1, 0},    {1, 25, "\b", 1, 25, 0},   {2, 25, "\b\b", 1, 25, 0},
-      {40, 10, "\r", 1, 10, 0},   {1, 10, "\r", 1, 10, 0},   {80, 25, "\r", 1, 25, 0},
-      {1, 23, "\n", 1, 24, 0},    {5, 24, "\n", 5, 25, 0},   {5, 25, "\n", 5, 25, 1},
-      {80, 25, "\n", 80, 24, 2},  {1, 24, "\n\n", 1, 25, 1}, {1, 25, "\n\n", 1, 25, 2},
-      {30, 25, "\r\n", 1, 25, 1}, {1, 1, "\n", 1, 2, 0},
-  };
-  for (const ControlCase& c : kCases) {
-    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)) + " at column " +
-                 std::to_string(c.column) + ", row " + std::to_string(c.row));
-    console_.ClearScreen();
-    for (int row = 1; row <= kScreenRows; ++row) {
-      console_.MoveCursor(60, row);
-      console_.WriteText("R" + std::to_string(row));
-    }
-    console_.MoveCursor(c.column, c.row);
-    console_.WriteText(c.text);
-    console_.WriteText("X");
-    EXPECT_EQ(screen_.At(c.x_column, c.x_row), 'X');
-    EXPECT_EQ(Label(1), "R" + std::to_string(1 + c.rows_up));
-    EXPECT_EQ(Label(25), c.rows_up > 0 ? "" : "R25");  // a blank row came in at the bottom
-  }
 }
 
 TEST_F(ConsoleWriterTest, ReadLineEchoesAndEndsWithALineEnd) {
@@ -345,87 +221,6 @@ TEST_F(ConsoleWriterTest, OutputFailureIsRuntimeError101) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(EndCode([&] { console_.ReadKeyCode(); }), kRuntimeErrorOutput);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Runtime error 101 at screen output.\n");
-}
-
-// The integer path of FormatReal against the decimal expansion it replaces, over values of
-// every kind a report writes and the hard cases of the two roundings: exact halves at the
-// last kept decimal, ties at the 18th digit, carries into a new digit, the bounds of the
-// integer path, single-precision values widened, neighbours one unit apart, and random
-// magnitudes. Every value with both signs and 0 to 20 decimals.
-TEST(ConsoleWriterFormat, IntegerPathGivesTheExpansionsDigits) {
-  std::vector<double> values = {0.0,
-                                0.5,
-                                1.5,
-                                2.5,
-                                0.25,
-                                0.125,
-                                0.0625,
-                                1.0 / 1024,
-                                12.5,
-                                99.95,
-                                9.9996,
-                                999.9995,
-                                0.45,
-                                0.55,
-                                1e-5,
-                                0.99999e-5,
-                                1e17,
-                                0.99999999999999999e17,
-                                9007199254740993.0,  // 2^53 + 1 (stored as 2^53)
-                                123456789012345.678,
-                                31249.96875,
-                                1562.5,
-                                3.99875,
-                                0.1,
-                                0.2,
-                                0.3,
-                                1.0 / 3,
-                                2.0 / 3,
-                                100.0,
-                                1000.0,
-                                99999999999999999.0,
-                                0.000123456789012345678};
-  // Halves of the last decimal: k + 0.5 units of 10^-d, as close as a double gets.
-  for (int d = 0; d <= 6; ++d) {
-    for (int k = 0; k < 200; k += 7) {
-      values.push_back((k + 0.5) / std::pow(10.0, d));
-    }
-  }
-  // Exact binary fractions, which the report's single-precision fields often are.
-  for (int n = 1; n <= 30; ++n) {
-    for (int k = 1; k < 64; k += 3) values.push_back(std::ldexp(static_cast<double>(k), -n));
-  }
-  // Ties of the 18-digit rounding: an integer plus 2^-n has n decimals ending in 5, so some
-  // have exactly 19 significant digits (1 + 2^-18 = 1.000003814697265625).
-  for (double whole : {0.0, 1.0, 2.0, 3.0, 7.0, 10.0, 17.0, 100.0, 999.0, 12345.0, 8388607.0}) {
-    for (int n = 1; n <= 52; ++n) values.push_back(whole + std::ldexp(1.0, -n));
-  }
-  // Neighbours one unit apart near the top of the integer path.
-  for (double v : {1e16, 5e15, 2.5e16, 7.205759403792794e16}) {
-    double x = v;
-    for (int i = 0; i < 20; ++i) {
-      values.push_back(x);
-      x = std::nextafter(x, 1e300);
-    }
-  }
-  std::mt19937_64 random(20240613);
-  for (int i = 0; i < 4000; ++i) {
-    const double exponent = std::uniform_real_distribution<double>(-7, 18)(random);
-    const double v = std::pow(10.0, exponent);
-    values.push_back(v);
-    values.push_back(static_cast<double>(static_cast<float>(v)));
-    values.push_back(std::nextafter(v, 0.0));
-    values.push_back(std::round(v * 1000) / 1000);
-  }
-  for (double v : values) {
-    for (double signed_value : {v, -v}) {
-      for (int decimals = 0; decimals <= 20; ++decimals) {
-        ASSERT_EQ(ConsoleWriter::FormatReal(signed_value, decimals),
-                  ConsoleWriter::FormatRealExpanded(signed_value, decimals))
-            << std::hexfloat << signed_value << " with " << decimals << " decimals";
-      }
-    }
-  }
 }
 
 }  // namespace

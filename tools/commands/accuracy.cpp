@@ -11,7 +11,7 @@
 #include "platform/record_file.h"
 #include "store/forecast_figures.h"
 #include "store/forecast_record.h"
-#include "support/console_writer.h"
+#include "support/real_format.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/base/calendar.h"
@@ -113,8 +113,8 @@ void WriteCsvRow(std::ostream& out, const ForecastOutcome& o) {
       std::string(kHorizons[o.horizon].name),
       ExactText(static_cast<double>(o.last)),
       std::to_string(o.percent),
-      ConsoleWriter::FormatReal(static_cast<double>(o.change), 4),
-      ConsoleWriter::FormatReal(o.target, 4),
+      FormatReal(static_cast<double>(o.change), 4),
+      FormatReal(o.target, 4),
       std::string(realised_date),
       ExactText(static_cast<double>(o.realised_last)),
       ExactText(o.realised_change),

@@ -10,7 +10,7 @@
 #include "platform/record_file.h"
 #include "store/forecast_figures.h"
 #include "store/forecast_record.h"
-#include "support/console_writer.h"
+#include "support/real_format.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tools/base/columns.h"
@@ -143,12 +143,11 @@ void WriteTableRow(std::ostream& out, const RankingRequest& request, const Ranke
   out << RightAligned(std::to_string(rank), kRankWidth) << "  "
       << LeftAligned(PrintableText(TickerText(row.record)), kTickerWidth) << "  "
       << LeftAligned(PrintableText(DateText(row.record)), kDateWidth)
-      << RightAligned(ConsoleWriter::FormatReal(static_cast<double>(v.last), 3), kLastWidth)
+      << RightAligned(FormatReal(static_cast<double>(v.last), 3), kLastWidth)
       << RightAligned(VolumeText(v), kVolumeWidth)
       << RightAligned(std::to_string(v.percent[chosen]), kPercentWidth)
-      << RightAligned(ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 1),
-                      kChangeWidth)
-      << RightAligned(ConsoleWriter::FormatReal(row.figures.target[chosen], 1), kTargetWidth);
+      << RightAligned(FormatReal(static_cast<double>(v.change[chosen]), 1), kChangeWidth)
+      << RightAligned(FormatReal(row.figures.target[chosen], 1), kTargetWidth);
   for (size_t k : OtherHorizons(chosen)) {
     out << RightAligned(std::to_string(v.percent[k]), kOtherWidth);
   }
@@ -175,8 +174,8 @@ void WriteCsvRow(std::ostream& out, const RankingRequest& request, const RankedF
       VolumeText(v),
       std::string(kHorizons[chosen].name),
       std::to_string(v.percent[chosen]),
-      ConsoleWriter::FormatReal(static_cast<double>(v.change[chosen]), 4),
-      ConsoleWriter::FormatReal(row.figures.target[chosen], 4),
+      FormatReal(static_cast<double>(v.change[chosen]), 4),
+      FormatReal(row.figures.target[chosen], 4),
   };
   for (size_t k : OtherHorizons(chosen)) fields.push_back(std::to_string(v.percent[k]));
   out << CsvRecord(fields);

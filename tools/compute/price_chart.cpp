@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "support/console_writer.h"
+#include "support/real_format.h"
 #include "tools/base/columns.h"
 
 namespace velt::tool {
@@ -62,7 +62,7 @@ void TrimTrailingBlanks(std::string* line) {
 
 // The line under the dates that says where the scale starts: at the lowest label's price.
 std::string ScaleNote(double low) {
-  const std::string foot = ConsoleWriter::FormatReal(low, 2);
+  const std::string foot = FormatReal(low, 2);
   if (foot == "0.00" || foot == "-0.00") return "  The price scale starts at zero.";
   return "  The price scale starts at " + foot + (low < 0 ? ", below zero." : ", not at zero.");
 }
@@ -109,10 +109,9 @@ std::vector<std::string> DrawPriceChart(const std::vector<ChartWeek>& given, siz
                       : "Last price and 1-to-3-week target, week by week:");
   for (int row = kChartRows; row >= 1; --row) {
     const bool labelled = row == kChartRows || row == 1 || row == (kChartRows + 1) / 2;
-    std::string line = labelled
-                           ? RightAligned(ConsoleWriter::FormatReal(label(row), 2), kLabelWidth) +
-                                 " " + std::string(glyphs.tick)
-                           : std::string(kLabelWidth + 1, ' ') + std::string(glyphs.axis);
+    std::string line = labelled ? RightAligned(FormatReal(label(row), 2), kLabelWidth) + " " +
+                                      std::string(glyphs.tick)
+                                : std::string(kLabelWidth + 1, ' ') + std::string(glyphs.axis);
     for (const ChartWeek& week : weeks) {
       const int filled = std::clamp(height(week.last) - kEighths * (row - 1), 0, kEighths);
       const bool marked = (height(week.target) + kEighths - 1) / kEighths == row;

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "support/console_writer.h"
+#include "support/real_format.h"
 
 namespace velt::tool {
 
@@ -131,7 +131,7 @@ void AppendChartFigure(HtmlWriter& out, const std::vector<WebChartWeek>& weeks,
     out += "\" y2=\"";
     AppendNumber(out, y);
     out += "\"/>\n";
-    AppendText(out, kLeft - 8, y + 4, &kEnd, ConsoleWriter::FormatReal(value, 2));
+    AppendText(out, kLeft - 8, y + 4, &kEnd, FormatReal(value, 2));
   }
   out += "</g>\n";
   if (!weeks.empty()) {

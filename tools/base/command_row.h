@@ -62,6 +62,9 @@ constexpr OptionRow ChoiceOption(std::string_view name, std::string_view value_n
           .takes = takes};
 }
 
+// The --quiet flag (-q), the same row in every command that has it.
+inline constexpr OptionRow kQuietOption = FlagOption("quiet");
+
 class CommandCall;
 
 inline constexpr size_t kNoDataFile = SIZE_MAX;
@@ -103,12 +106,15 @@ class CommandCall {
   std::string OperandOr(size_t index, std::string_view absent) const {
     return index < operands_.size() ? operands_[index] : std::string(absent);
   }
-  // Whether the option (a flag or one with a value) was given.
-  bool Has(std::string_view option) const { return options_.contains(option); }
+  // Whether the option (a flag or one with a value) was given. Options are named by their row
+  // of the command's table, so that a name typed wrong does not compile.
+  bool Has(const OptionRow& option) const { return options_.contains(option.name); }
+  // Whether --quiet (-q) was given.
+  bool Quiet() const { return Has(kQuietOption); }
   // The value given to the option; nullptr when it was not given.
-  const std::string* Value(std::string_view option) const;
+  const std::string* Value(const OptionRow& option) const;
   // A kCount option's value (checked by the parse), or `absent` when it was not given.
-  int64_t Count(std::string_view option, int64_t absent) const;
+  int64_t Count(const OptionRow& option, int64_t absent) const;
 
   // Standard output; and standard error, for what writes message lines of its own (the
   // progress line, the data file's open, the problem report).

@@ -202,11 +202,13 @@ bool IsCsvOutcome(const ForecastOutcome& o) {
          IsCsvText(std::string_view(o.realised_date.data(), o.realised_date.size()));
 }
 
+constexpr OptionRow kCsvOption = FlagOption("csv");
+
 int RunAccuracy(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   constexpr char kName[] = "accuracy";
-  const bool csv = call.Has("csv");
+  const bool csv = call.Has(kCsvOption);
   const std::string& path = call.Operand(0);
   // Each ticker named, as the viewer prepares a typed one; in the order named, each once.
   NamedTickers named;
@@ -331,7 +333,7 @@ int RunAccuracy(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionRow kAccuracyOptions[] = {FlagOption("csv")};
+constexpr OptionRow kAccuracyOptions[] = {kCsvOption};
 
 extern const CommandRow kAccuracyCommand = {
     .name = "accuracy",

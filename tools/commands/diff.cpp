@@ -181,10 +181,13 @@ bool ReadIssue(const CommandCall& call, const std::string& path, IssueForecasts*
   return true;
 }
 
+constexpr OptionRow kAllOption = FlagOption("all");
+constexpr OptionRow kCsvOption = FlagOption("csv");
+
 int RunDiff(const CommandCall& call) {
   const std::string& old_path = call.Operand(0);
   const std::string& new_path = call.Operand(1);
-  const bool all = call.Has("all");
+  const bool all = call.Has(kAllOption);
   IssueForecasts old_issue, new_issue;
   if (!ReadIssue(call, old_path, &old_issue)) return kExitFailure;
   if (!ReadIssue(call, new_path, &new_issue)) return kExitFailure;
@@ -204,7 +207,7 @@ int RunDiff(const CommandCall& call) {
   const std::vector<std::string> counts = CountLines(changes, old_path, new_path, moved_listed);
 
   std::ostream& out = call.Out();
-  if (call.Has("csv")) {
+  if (call.Has(kCsvOption)) {
     // The one rule of the tool's CSV: a row whose text is not printable ASCII is refused, and
     // then no CSV is written.
     int64_t refused = 0;
@@ -229,7 +232,7 @@ int RunDiff(const CommandCall& call) {
   return FinishStandardOutput(out, call.Err(), call.Row().name, kExitOk);
 }
 
-constexpr OptionRow kDiffOptions[] = {FlagOption("all"), FlagOption("csv")};
+constexpr OptionRow kDiffOptions[] = {kAllOption, kCsvOption};
 
 }  // namespace
 

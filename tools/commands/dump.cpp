@@ -77,7 +77,7 @@ int RunDump(const CommandCall& call) {
     ReportFileError(err, "dump", path, result, error);
     return kExitFailure;
   }
-  if (to_file && !call.Has("quiet")) {
+  if (to_file && !call.Quiet()) {
     call.Summary() << Counted(number, "record") << " written to " << output_path;
   }
   return bad == 0 ? kExitOk : kExitFailure;
@@ -85,7 +85,7 @@ int RunDump(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionRow kDumpOptions[] = {FlagOption("quiet")};
+constexpr OptionRow kDumpOptions[] = {kQuietOption};
 
 extern const CommandRow kDumpCommand = {
     .name = "dump",

@@ -138,7 +138,7 @@ int RunExportCsv(const CommandCall& call) {
     call.Error() << error;
     return kExitFailure;
   }
-  if (to_file && !call.Has("quiet")) {
+  if (to_file && !call.Quiet()) {
     call.Summary() << Counted(pass.records, "record") << " written to " << output_path;
   }
   return kExitOk;
@@ -146,7 +146,7 @@ int RunExportCsv(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionRow kExportCsvOptions[] = {FlagOption("quiet")};
+constexpr OptionRow kExportCsvOptions[] = {kQuietOption};
 
 extern const CommandRow kExportCsvCommand = {
     .name = "export-csv",

@@ -147,10 +147,13 @@ void WriteUndated(std::ostream& out, const std::vector<std::string>& undated, si
   out << line << '\n';
 }
 
+constexpr OptionRow kAsciiOption = FlagOption("ascii");
+constexpr OptionRow kWideOption = FlagOption("wide");
+
 int RunHistory(const CommandCall& call) {
   std::ostream& out = call.Out();
-  const bool ascii = call.Has("ascii");
-  const bool wide = call.Has("wide");
+  const bool ascii = call.Has(kAsciiOption);
+  const bool wide = call.Has(kWideOption);
   const std::string& path = call.Operand(0);
   // A ticker of more than 6 characters is in no record.
   const std::string ticker = PreparedTicker(ShortString(call.Operand(1))).Str();
@@ -203,7 +206,7 @@ int RunHistory(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionRow kHistoryOptions[] = {FlagOption("ascii"), FlagOption("wide")};
+constexpr OptionRow kHistoryOptions[] = {kAsciiOption, kWideOption};
 
 extern const CommandRow kHistoryCommand = {
     .name = "history",

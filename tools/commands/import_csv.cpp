@@ -157,15 +157,19 @@ void FindFirstRows(const std::string& csv_path, char delimiter,
   }
 }
 
+constexpr std::string_view kDelimiterChoices[] = {",", ";", "tab", "\t"};
+constexpr OptionRow kDelimiterOption =
+    ChoiceOption("delimiter", "D", kDelimiterChoices, "',', ';' or tab");
+
 int RunImportCsv(const CommandCall& call) {
   std::ostream& err = call.Err();
   constexpr std::string_view kName = "import-csv";
   std::string error;
   const std::string& csv_path = call.Operand(0);
   const std::string& data_path = call.Operand(1);
-  const bool quiet = call.Has("quiet");
+  const bool quiet = call.Quiet();
   char delimiter = 0;  // 0: from the header row
-  if (const std::string* named = call.Value("delimiter"); named != nullptr) {
+  if (const std::string* named = call.Value(kDelimiterOption); named != nullptr) {
     delimiter = *named == "tab" ? '\t' : (*named)[0];
   }
 
@@ -277,12 +281,7 @@ int RunImportCsv(const CommandCall& call) {
 
 }  // namespace
 
-constexpr std::string_view kDelimiterChoices[] = {",", ";", "tab", "\t"};
-
-constexpr OptionRow kImportCsvOptions[] = {
-    ChoiceOption("delimiter", "D", kDelimiterChoices, "',', ';' or tab"),
-    FlagOption("quiet"),
-};
+constexpr OptionRow kImportCsvOptions[] = {kDelimiterOption, kQuietOption};
 
 extern const CommandRow kImportCsvCommand = {
     .name = "import-csv",

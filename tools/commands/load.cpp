@@ -59,7 +59,7 @@ int RunLoad(const CommandCall& call) {
   std::string error;
   const std::string& text_path = call.Operand(0);
   const std::string& data_path = call.Operand(1);
-  const bool quiet = call.Has("quiet");
+  const bool quiet = call.Quiet();
   TextLineReader reader;
   if (!reader.Open(text_path, &error)) {
     call.Error() << error;
@@ -137,7 +137,7 @@ int RunLoad(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionRow kLoadOptions[] = {FlagOption("quiet")};
+constexpr OptionRow kLoadOptions[] = {kQuietOption};
 
 extern const CommandRow kLoadCommand = {
     .name = "load",

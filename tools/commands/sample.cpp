@@ -28,15 +28,21 @@ constexpr char kSampleHelp[] =
     "\n"
     "Exit status: 0 written, 1 a write failure, 2 usage error.\n";
 
+constexpr OptionRow kTickersOption =
+    CountOption("tickers", "N", 1, kSampleMaxTickers, "a count from 1 to 200000");
+constexpr OptionRow kWeeksOption =
+    CountOption("weeks", "W", 1, kSampleMaxWeeks, "a count from 1 to 520");
+constexpr OptionRow kSeedOption = CountOption("seed", "S", 0, INT64_MAX, "a whole number");
+
 int RunSample(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   std::string error;
 
   SampleOptions options;
-  options.tickers = static_cast<int>(call.Count("tickers", options.tickers));
-  options.weeks = static_cast<int>(call.Count("weeks", options.weeks));
-  options.seed = static_cast<uint64_t>(call.Count("seed", static_cast<int64_t>(options.seed)));
+  options.tickers = static_cast<int>(call.Count(kTickersOption, options.tickers));
+  options.weeks = static_cast<int>(call.Count(kWeeksOption, options.weeks));
+  options.seed = static_cast<uint64_t>(call.Count(kSeedOption, static_cast<int64_t>(options.seed)));
 
   // As every writing command: only where nothing stands or a regular file does.
   const std::string& path = call.Operand(0);
@@ -54,7 +60,7 @@ int RunSample(const CommandCall& call) {
     call.Error() << error;
     return kExitFailure;
   }
-  if (!call.Has("quiet")) {
+  if (!call.Quiet()) {
     MessageLine(output.ToStandardOutput() ? err : out, call.Prefix())
         << Counted(records, "record") << " written to " << output.Name();
   }
@@ -63,12 +69,7 @@ int RunSample(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionRow kSampleOptions[] = {
-    CountOption("tickers", "N", 1, kSampleMaxTickers, "a count from 1 to 200000"),
-    CountOption("weeks", "W", 1, kSampleMaxWeeks, "a count from 1 to 520"),
-    CountOption("seed", "S", 0, INT64_MAX, "a whole number"),
-    FlagOption("quiet"),
-};
+constexpr OptionRow kSampleOptions[] = {kTickersOption, kWeeksOption, kSeedOption, kQuietOption};
 
 extern const CommandRow kSampleCommand = {
     .name = "sample",

@@ -210,6 +210,28 @@ std::vector<std::string> CountLines(const Ranking& ranking, size_t shown) {
   return lines;
 }
 
+constexpr OptionRow kHorizonOption = {.name = "horizon",
+                                      .value_name = "1|2|3",
+                                      .value = OptionValue::kChoice,
+                                      .choices = kHorizonChoices,
+                                      .takes = "1, 2 or 3 (1 to 3, 2 to 6 or 3 to 9 weeks)"};
+constexpr OptionRow kCountOption = {.name = "count",
+                                    .value_name = "N",
+                                    .value = OptionValue::kCount,
+                                    .low = 0,
+                                    .high = kMostRows,
+                                    .takes = "a count from 0 (every ticker) to 1000000"};
+constexpr OptionRow kFallingOption = {.name = "falling", .value_name = {}, .takes = {}};
+constexpr OptionRow kMinPriceOption = {
+    .name = "min-price", .value_name = "P", .value = OptionValue::kText, .takes = {}};
+constexpr OptionRow kMinVolumeOption = {.name = "min-volume",
+                                        .value_name = "V",
+                                        .value = OptionValue::kCount,
+                                        .low = 0,
+                                        .high = kMostVolume,
+                                        .takes = "a number of shares from 0 to 99999900"};
+constexpr OptionRow kCsvOption = {.name = "csv", .value_name = {}, .takes = {}};
+
 int RunTop(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
@@ -217,11 +239,11 @@ int RunTop(const CommandCall& call) {
   const std::string& path = call.Operand(0);
 
   RankingRequest request;
-  const std::string* horizon = call.Value("horizon");  // "1", "2" or "3", as the parse checked
+  const std::string* horizon = call.Value(kHorizonOption);  // "1", "2" or "3", as the parse checked
   request.horizon = horizon != nullptr ? (*horizon)[0] - '1' : 0;
-  request.count = static_cast<size_t>(call.Count("count", 20));
-  request.falling = call.Has("falling");
-  const std::string* min_price = call.Value("min-price");
+  request.count = static_cast<size_t>(call.Count(kCountOption, 20));
+  request.falling = call.Has(kFallingOption);
+  const std::string* min_price = call.Value(kMinPriceOption);
   if (min_price != nullptr) {
     double price = 0;
     if (!ParsePrice(*min_price, &price)) {
@@ -229,8 +251,8 @@ int RunTop(const CommandCall& call) {
     }
     request.min_price = price;
   }
-  if (call.Has("min-volume")) request.min_volume = call.Count("min-volume", 0);
-  const bool csv = call.Has("csv");
+  if (call.Has(kMinVolumeOption)) request.min_volume = call.Count(kMinVolumeOption, 0);
+  const bool csv = call.Has(kCsvOption);
 
   RecordFile file;
   if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
@@ -300,28 +322,8 @@ int RunTop(const CommandCall& call) {
   return kExitOk;
 }
 
-constexpr OptionRow kTopOptions[] = {
-    {.name = "horizon",
-     .value_name = "1|2|3",
-     .value = OptionValue::kChoice,
-     .choices = kHorizonChoices,
-     .takes = "1, 2 or 3 (1 to 3, 2 to 6 or 3 to 9 weeks)"},
-    {.name = "count",
-     .value_name = "N",
-     .value = OptionValue::kCount,
-     .low = 0,
-     .high = kMostRows,
-     .takes = "a count from 0 (every ticker) to 1000000"},
-    {.name = "falling", .value_name = {}, .takes = {}},
-    {.name = "min-price", .value_name = "P", .value = OptionValue::kText, .takes = {}},
-    {.name = "min-volume",
-     .value_name = "V",
-     .value = OptionValue::kCount,
-     .low = 0,
-     .high = kMostVolume,
-     .takes = "a number of shares from 0 to 99999900"},
-    {.name = "csv", .value_name = {}, .takes = {}},
-};
+constexpr OptionRow kTopOptions[] = {kHorizonOption,  kCountOption,     kFallingOption,
+                                     kMinPriceOption, kMinVolumeOption, kCsvOption};
 
 }  // namespace
 

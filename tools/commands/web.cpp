@@ -66,11 +66,14 @@ bool ReadShownIssue(const CommandCall& call, const std::string& path, IssueForec
   return true;
 }
 
+constexpr OptionRow kPreviousOption = {
+    .name = "previous", .value_name = "OLD", .value = OptionValue::kText, .takes = {}};
+
 int RunWeb(const CommandCall& call) {
   std::ostream& err = call.Err();
   const std::string& data_path = call.Operand(0);
   const std::string& folder_path = call.Operand(1);
-  const bool quiet = call.Has("quiet");
+  const bool quiet = call.Quiet();
   if (IsStandardStream(folder_path)) {
     return call.UsageError("a site is a folder, not standard output (-); name the folder");
   }
@@ -98,7 +101,7 @@ int RunWeb(const CommandCall& call) {
   // The issue before: both issues' shown forecasts and what changed, read before the site
   // is begun so that a refusal leaves nothing behind.
   std::optional<PreviousIssue> last_issue;
-  if (const std::string* old_path = call.Value("previous")) {
+  if (const std::string* old_path = call.Value(kPreviousOption)) {
     last_issue.emplace();
     if (!ReadShownIssue(call, *old_path, &last_issue->old_issue) ||
         !ReadShownIssue(call, data_path, &last_issue->new_issue)) {
@@ -137,7 +140,8 @@ int RunWeb(const CommandCall& call) {
   }
   if (!warning.empty()) call.Error() << "warning: " << warning;
   if (!quiet) {
-    call.Summary() << Counted(pages, "ticker page") << (last_issue ? ", the index" : " and the index")
+    call.Summary() << Counted(pages, "ticker page")
+                   << (last_issue ? ", the index" : " and the index")
                    << (last_issue ? " and the changes page" : "") << " written to " << folder_path;
   }
   return kExitOk;
@@ -145,10 +149,7 @@ int RunWeb(const CommandCall& call) {
 
 }  // namespace
 
-constexpr OptionRow kWebOptions[] = {
-    FlagOption("quiet"),
-    {.name = "previous", .value_name = "OLD", .value = OptionValue::kText, .takes = {}},
-};
+constexpr OptionRow kWebOptions[] = {kQuietOption, kPreviousOption};
 
 extern const CommandRow kWebCommand = {
     .name = "web",

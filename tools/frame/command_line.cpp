@@ -268,12 +268,12 @@ int WriteUsageError(std::ostream& err, std::string_view command, std::string_vie
   return kExitUsage;
 }
 
-const std::string* CommandCall::Value(std::string_view option) const {
-  const auto found = options_.find(option);
+const std::string* CommandCall::Value(const OptionRow& option) const {
+  const auto found = options_.find(option.name);
   return found == options_.end() ? nullptr : &found->second;
 }
 
-int64_t CommandCall::Count(std::string_view option, int64_t absent) const {
+int64_t CommandCall::Count(const OptionRow& option, int64_t absent) const {
   const std::string* value = Value(option);
   int64_t number = absent;
   if (value != nullptr) ParseCount(*value, INT64_MIN, INT64_MAX, &number);

@@ -164,13 +164,13 @@ TEST(ParseCount, WholeNumbersFromLowToHigh) {
 TEST(CommandCall, ValuesCountsAndAbsentOnes) {
   std::ostringstream out, err;
   const CommandCall call(kRow, {"f"}, {{"weeks", "12"}, {"quiet", ""}}, out, err);
-  EXPECT_TRUE(call.Has("quiet"));
-  EXPECT_FALSE(call.Has("title"));
-  EXPECT_EQ(call.Value("title"), nullptr);
-  ASSERT_NE(call.Value("weeks"), nullptr);
-  EXPECT_EQ(*call.Value("weeks"), "12");
-  EXPECT_EQ(call.Count("weeks", 4), 12);
-  EXPECT_EQ(call.Count("title", 4), 4);
+  EXPECT_TRUE(call.Has(kOptions[0]));
+  EXPECT_FALSE(call.Has(kOptions[2]));
+  EXPECT_EQ(call.Value(kOptions[2]), nullptr);
+  ASSERT_NE(call.Value(kOptions[1]), nullptr);
+  EXPECT_EQ(*call.Value(kOptions[1]), "12");
+  EXPECT_EQ(call.Count(kOptions[1], 4), 12);
+  EXPECT_EQ(call.Count(kOptions[2], 4), 4);
   EXPECT_EQ(call.OperandOr(0, "-"), "f");
   EXPECT_EQ(call.OperandOr(1, "-"), "-");
   EXPECT_EQ(call.UsageError("expects more"), kExitUsage);

@@ -26,7 +26,7 @@ int CommitDataFile(const CommandCall& call, RecordFileWriter* writer, const std:
     call.Error() << data_path << ": " << error;
     return kExitFailure;
   }
-  if (!call.Has("quiet")) {
+  if (!call.Quiet()) {
     call.Summary() << Counted(records, "record") << " written to " << data_path;
   }
   return kExitOk;

@@ -207,7 +207,7 @@ constexpr OptionRow kCsvOption = FlagOption("csv");
 int RunAccuracy(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
-  constexpr char kName[] = "accuracy";
+  const std::string_view name = call.Row().name;
   const bool csv = call.Has(kCsvOption);
   const std::string& path = call.Operand(0);
   // Each ticker named, as the viewer prepares a typed one; in the order named, each once.
@@ -218,7 +218,7 @@ int RunAccuracy(const CommandCall& call) {
   named.Settle();
 
   RecordFile file;
-  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
+  if (!OpenForecastData(name, path, &file, err)) return kExitFailure;
   const auto wanted = [&](const ForecastOutcome& outcome) {
     return named.Empty() ||
            named.Find(std::string_view(outcome.ticker.data(), outcome.ticker.size()));
@@ -264,7 +264,7 @@ int RunAccuracy(const CommandCall& call) {
       &error);
   scorer.Finish();
   if (result != RecordFileResult::kOk) {
-    ReportFileError(err, kName, path, result, error);
+    ReportFileError(err, name, path, result, error);
     return kExitFailure;
   }
   if (refused > 0) {
@@ -289,7 +289,7 @@ int RunAccuracy(const CommandCall& call) {
     writer.Finish();
     if (result != RecordFileResult::kOk) {
       out.flush();
-      ReportFileError(err, kName, path, result, error);
+      ReportFileError(err, name, path, result, error);
       return kExitFailure;
     }
   }
@@ -318,7 +318,7 @@ int RunAccuracy(const CommandCall& call) {
       of_ticker.Finish();
       if (result != RecordFileResult::kOk) {
         out.flush();
-        ReportFileError(err, kName, path, result, "a look-up of " + named.Ticker(i) + " failed");
+        ReportFileError(err, name, path, result, "a look-up of " + named.Ticker(i) + " failed");
         return kExitFailure;
       }
       out << '\n';

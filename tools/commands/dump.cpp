@@ -37,7 +37,7 @@ int RunDump(const CommandCall& call) {
   const std::string output_path = call.OperandOr(1, "-");
 
   RecordFile file;
-  if (!OpenForecastData("dump", path, &file, err)) return kExitFailure;
+  if (!OpenForecastData(call.Row().name, path, &file, err)) return kExitFailure;
   OutputFile output;
   if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
     call.Error() << error;
@@ -65,7 +65,7 @@ int RunDump(const CommandCall& call) {
       &error);
   if (to_file && (result != RecordFileResult::kOk || bad > 0)) {
     output.Abandon();
-    if (result != RecordFileResult::kOk) ReportFileError(err, "dump", path, result, error);
+    if (result != RecordFileResult::kOk) ReportFileError(err, call.Row().name, path, result, error);
     call.Error() << output_path << " not written";
     return kExitFailure;
   }
@@ -74,7 +74,7 @@ int RunDump(const CommandCall& call) {
     return kExitFailure;
   }
   if (result != RecordFileResult::kOk) {
-    ReportFileError(err, "dump", path, result, error);
+    ReportFileError(err, call.Row().name, path, result, error);
     return kExitFailure;
   }
   if (to_file && !call.Quiet()) {

@@ -90,13 +90,13 @@ ExportPass RunPass(RecordFile& file, const CommandCall& call, const std::string&
 int RunExportCsv(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
-  constexpr std::string_view kName = "export-csv";
+  const std::string_view name = call.Row().name;
   std::string error;
   const std::string& path = call.Operand(0);
   const std::string output_path = call.OperandOr(1, "-");
 
   RecordFile file;
-  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
+  if (!OpenForecastData(name, path, &file, err)) return kExitFailure;
   OutputFile output;
   if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
     call.Error() << error;
@@ -112,7 +112,7 @@ int RunExportCsv(const CommandCall& call) {
   if (!to_file) {  // standard output cannot be taken back: every record is checked first
     const ExportPass check = RunPass(file, call, path, nullptr);
     if (check.result != RecordFileResult::kOk) {
-      ReportFileError(err, kName, path, check.result, check.error);
+      ReportFileError(err, name, path, check.result, check.error);
       return kExitFailure;
     }
     if (check.bad > 0) return refused(check, "no CSV written");
@@ -125,7 +125,7 @@ int RunExportCsv(const CommandCall& call) {
   if (pass.result != RecordFileResult::kOk || pass.bad > 0) {
     output.Abandon();
     if (pass.result != RecordFileResult::kOk) {
-      ReportFileError(err, kName, path, pass.result, pass.error);
+      ReportFileError(err, name, path, pass.result, pass.error);
       if (to_file) call.Error() << output_path << " not written";
       return kExitFailure;
     }

@@ -163,7 +163,7 @@ constexpr OptionRow kDelimiterOption =
 
 int RunImportCsv(const CommandCall& call) {
   std::ostream& err = call.Err();
-  constexpr std::string_view kName = "import-csv";
+  const std::string_view name = call.Row().name;
   std::string error;
   const std::string& csv_path = call.Operand(0);
   const std::string& data_path = call.Operand(1);
@@ -187,7 +187,7 @@ int RunImportCsv(const CommandCall& call) {
   // Each row is checked and its record written as it is read; bad rows are counted (only the
   // first ones held) and the good ones still written, so every later duplicate key is found.
   ProblemReport problems;
-  ProgressLine progress(err, kName, !quiet);
+  ProgressLine progress(err, name, !quiet);
   long records = 0;
   long data_rows = 0;
   int64_t empty_rows = 0;       // empty rows not yet followed by a row of values

@@ -78,7 +78,7 @@ int RunLoad(const CommandCall& call) {
   ProblemReport problems_of_text;
   ProblemReport problems_of_csv(kCsvLinesNamed);
   ProblemReport* problems = nullptr;
-  ProgressLine progress(err, "load", !quiet);
+  ProgressLine progress(err, call.Row().name, !quiet);
   long records = 0;
   std::string_view line;
   while (reader.Next(&line)) {

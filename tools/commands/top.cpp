@@ -235,7 +235,7 @@ constexpr OptionRow kCsvOption = {.name = "csv", .value_name = {}, .takes = {}};
 int RunTop(const CommandCall& call) {
   std::ostream& out = call.Out();
   std::ostream& err = call.Err();
-  constexpr char kName[] = "top";
+  const std::string_view name = call.Row().name;
   const std::string& path = call.Operand(0);
 
   RankingRequest request;
@@ -255,12 +255,12 @@ int RunTop(const CommandCall& call) {
   const bool csv = call.Has(kCsvOption);
 
   RecordFile file;
-  if (!OpenForecastData(kName, path, &file, err)) return kExitFailure;
+  if (!OpenForecastData(name, path, &file, err)) return kExitFailure;
   RankingPages pages(file, request);
   std::string error;
   RecordFileResult result = pages.First(&error);
   if (result != RecordFileResult::kOk) {
-    ReportFileError(err, kName, path, result, error);
+    ReportFileError(err, name, path, result, error);
     return kExitFailure;
   }
   const Ranking& ranking = pages.FirstPage();
@@ -304,7 +304,7 @@ int RunTop(const CommandCall& call) {
   }
   if (result != RecordFileResult::kOk) {
     out.flush();
-    ReportFileError(err, kName, path, result, error);
+    ReportFileError(err, name, path, result, error);
     return kExitFailure;
   }
 

@@ -1,10 +1,10 @@
-// The terminal display on ncursesw: locale choice, taking and giving back /dev/tty, drawing
-// the changed cells of the grid, reading and decoding bytes, signals, resizes, and writing
-// the last picture back to the terminal's normal screen when the program lets it go.
+// The terminal display on ncursesw: taking and giving back /dev/tty, drawing the changed
+// cells of the grid, reading and decoding bytes, signals, resizes, and writing the last
+// picture back to the terminal's normal screen when the program lets it go. The locale, the
+// terminfo entry and the fault handler are modules of their own.
 #include "platform/terminal_display.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -15,169 +15,31 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include <curses.h>
-#include <term.h>  // setupterm; its capability macros (lines, columns, ...) are not used here
 
 #include "platform/ascii_glyphs.h"
 #include "platform/cp437.h"
+#include "platform/fault_restore.h"
 #include "platform/key_decoder.h"
 #include "platform/key_stream.h"
 #include "platform/signal_rules.h"
+#include "platform/terminfo_entry.h"
+#include "platform/utf8_locale.h"
 
 namespace velt {
 
 namespace {
 
-// The signals that end the program at once (a fault, a mapped file cut short under it, an
-// abort): the terminal is given back in the handler itself, which then lets the signal end
-// the program as it would have.
-const std::vector<int>& FatalSignals() {
-  static const std::vector<int> numbers = SignalsWithRule(SignalRule::kFault);
-  return numbers;
-}
-
-// What the fatal-signal handler needs, set while the display is open. The modes and the text
-// are written before the handler is installed and not changed while it is.
-volatile sig_atomic_t g_fatal_fd = -1;            // the terminal, -1 when closed
-volatile sig_atomic_t g_fatal_curses_active = 0;  // curses owns the screen (not handed over)
-termios g_fatal_modes{};                          // the modes of before the display
-char g_fatal_text[128] = {};                      // leave the full screen, show the cursor
-volatile sig_atomic_t g_fatal_text_length = 0;
-
-void WriteAll(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    const ssize_t written = write(fd, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    length -= static_cast<size_t>(written);
-  }
-}
-
-// Only async-signal-safe calls: the modes back, the cursor shown, then the signal's own end.
-void OnFatalSignal(int number) {
-  const int saved_errno = errno;
-  const int fd = g_fatal_fd;
-  if (fd >= 0) {
-    tcsetattr(fd, TCSANOW, &g_fatal_modes);
-    if (g_fatal_curses_active != 0) {
-      WriteAll(fd, g_fatal_text, static_cast<size_t>(g_fatal_text_length));
-    }
-  }
-  errno = saved_errno;
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(number, &action, nullptr);
-  raise(number);
-}
-
 // While the program writes, the terminal is read for a break at most this often: every write
 // asks, and a poll for each of a screen's many writes would cost more than drawing it.
 constexpr auto kBreakCheckInterval = std::chrono::milliseconds(1);
 constexpr const char* kSizeNotice = "Please make the terminal at least 80 columns by 25 rows.";
-
-bool CodesetIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr &&
-         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
-// The user's character locale; when it is not UTF-8, the C.UTF-8 locale for characters if
-// the system has one. False when neither is UTF-8: glyphs are then drawn as ASCII stand-ins.
-// Only the characters' category is taken from the user (the display needs no other, and
-// each category is a locale file to look for at every start): numbers, messages and the
-// rest keep the C locale's ways whatever the user chose.
-bool ChooseUtf8Locale() {
-  std::setlocale(LC_CTYPE, "");
-  if (CodesetIsUtf8()) return true;
-  for (const char* name : {"C.UTF-8", "C.utf8"}) {
-    if (std::setlocale(LC_CTYPE, name) != nullptr && CodesetIsUtf8()) return true;
-  }
-  return false;
-}
-
-// A terminfo string capability, empty when the terminal has none.
-std::string Capability(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
-}
-
-// The terminfo key capabilities of the keys the PC keyboard has, each with its scan code: the
-// terminal in use may send other strings than the built-in forms (the Linux console's F1 is
-// ESC [ [ A), and its entry says which.
-struct TerminfoKey {
-  const char* name;
-  uint8_t scan;
-};
-constexpr TerminfoKey kTerminfoKeys[] = {
-    {"kf1", scan::kF1},
-    {"kf2", 0x3C},
-    {"kf3", 0x3D},
-    {"kf4", 0x3E},
-    {"kf5", scan::kF5},
-    {"kf6", 0x40},
-    {"kf7", 0x41},
-    {"kf8", 0x42},
-    {"kf9", 0x43},
-    {"kf10", scan::kF10},
-    {"kf11", scan::kF11},
-    {"kf12", scan::kF12},
-    {"kcbt", scan::kShiftTab},  // the Linux console's is Esc Tab, xterm's CSI Z
-    {"kcuu1", scan::kUp},
-    {"kcud1", scan::kDown},
-    {"kcub1", scan::kLeft},
-    {"kcuf1", scan::kRight},
-    {"khome", scan::kHome},
-    {"kend", scan::kEnd},
-    {"kpp", scan::kPageUp},
-    {"knp", scan::kPageDown},
-    {"kich1", scan::kInsert},
-    {"kdch1", scan::kDelete},
-    // The keypad without Num Lock: its corners and its centre.
-    {"ka1", scan::kHome},
-    {"ka3", scan::kPageUp},
-    {"kb2", scan::kKeypadCenter},
-    {"kc1", scan::kEnd},
-    {"kc3", scan::kPageDown},
-};
-
-// A capability's text without its padding marks ($<5>), which only tputs understands.
-std::string WithoutPadding(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
-      size_t close = text.find('>', i);
-      if (close != std::string_view::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-// Why the terminal type `term` is of no use to curses, for the message: its description
-// looked up again, only once curses has refused it.
-std::string UnknownTypeMessage(const char* term, int fd) {
-  int status = 0;
-  if (setupterm(term, fd, &status) == OK) del_curterm(set_curterm(nullptr));
-  return status == -1 ? "no terminal database was found"
-                      : "the terminal type \"" + std::string(term) + "\" is not known";
-}
-
-// Whether the current terminal (as curses read its description) can place its cursor.
-bool CanPlaceCursor() { return !Capability("cup").empty() && tigetflag("hc") <= 0; }
 
 }  // namespace
 
@@ -190,7 +52,7 @@ struct TerminalDisplay::State {
   SCREEN* screen = nullptr;
   termios saved_modes{};
   SignalRecorder signals;  // the break, the resize, the ends, the ignored
-  std::vector<std::pair<int, struct sigaction>> saved_fatal_actions;
+  FaultRestore fault_restore;
   bool utf8 = true;
   bool active = false;  // curses owns the terminal (not closed, not handed over)
   bool closed = false;
@@ -220,8 +82,6 @@ struct TerminalDisplay::State {
   void CheckEnd();
   void CheckSignals();
   void DiscardScreen();
-  void InstallFatalHandlers();
-  void RemoveFatalHandlers();
   void Resize();
   bool Draw();
   void PutCell(int row, int column, uint8_t code);
@@ -452,34 +312,6 @@ bool TerminalDisplay::State::WaitForInput(bool* failed) {
   return ReadAvailable(failed);
 }
 
-void TerminalDisplay::State::InstallFatalHandlers() {
-  const std::string text =
-      WithoutPadding(Capability("rmcup")) + WithoutPadding(Capability("cnorm")) + "\r\n";
-  const size_t length = text.size() <= sizeof g_fatal_text ? text.size() : 2;
-  std::memcpy(g_fatal_text, text.data() + text.size() - length, length);
-  g_fatal_text_length = static_cast<sig_atomic_t>(length);
-  g_fatal_modes = saved_modes;
-  g_fatal_curses_active = 1;
-  g_fatal_fd = fd;
-  struct sigaction action {};
-  action.sa_handler = OnFatalSignal;
-  sigfillset(&action.sa_mask);   // nothing else runs in between
-  action.sa_flags = SA_NODEFER;  // the raise at its end takes effect at once
-  saved_fatal_actions.clear();
-  for (int number : FatalSignals()) {
-    struct sigaction saved {};
-    sigaction(number, &action, &saved);
-    saved_fatal_actions.emplace_back(number, saved);
-  }
-}
-
-void TerminalDisplay::State::RemoveFatalHandlers() {
-  for (const auto& [number, saved] : saved_fatal_actions) sigaction(number, &saved, nullptr);
-  saved_fatal_actions.clear();
-  g_fatal_fd = -1;
-  g_fatal_curses_active = 0;
-}
-
 TerminalDisplay::TerminalDisplay(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 TerminalDisplay::~TerminalDisplay() { Close(); }
@@ -543,9 +375,7 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
     tcsetattr(state->fd, TCSANOW, &modes);
     def_prog_mode();
   }
-  for (const TerminfoKey& key : kTerminfoKeys) {
-    state->terminal_keys.Add(Capability(key.name), key.scan);
-  }
+  AddTerminfoKeys(&state->terminal_keys);
   state->move_to = Capability("cup");
   state->clear_line = WithoutPadding(Capability("el"));
   state->clear_below = WithoutPadding(Capability("ed"));
@@ -555,7 +385,9 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(ProgramEnd& end, std::str
   state->active = true;
 
   state->signals.Install();
-  state->InstallFatalHandlers();
+  state->fault_restore.Install(
+      state->fd, state->saved_modes,
+      WithoutPadding(Capability("rmcup")) + WithoutPadding(Capability("cnorm")) + "\r\n");
   return std::unique_ptr<TerminalDisplay>(new TerminalDisplay(std::move(state)));
 }
 
@@ -635,7 +467,7 @@ void TerminalDisplay::HandOver() {
   if (!s.active) return;
   def_prog_mode();
   endwin();
-  g_fatal_curses_active = 0;
+  s.fault_restore.SetScreenHeld(false);
   s.active = false;
   s.WriteBack();
 }
@@ -645,7 +477,7 @@ void TerminalDisplay::TakeBack() {
   if (s.active || s.closed) return;
   s.CheckEnd();  // an end that came during the run: the terminal stays as it was handed over
   reset_prog_mode();
-  g_fatal_curses_active = 1;
+  s.fault_restore.SetScreenHeld(true);
   s.active = true;
   s.Resize();
   if (s.have_shown) s.Draw();
@@ -658,12 +490,12 @@ void TerminalDisplay::Close() {
   s.closed = true;
   if (s.active) {
     endwin();
-    g_fatal_curses_active = 0;
+    s.fault_restore.SetScreenHeld(false);
     s.active = false;
     s.WriteBack();
   }
   tcsetattr(s.fd, TCSADRAIN, &s.saved_modes);
-  s.RemoveFatalHandlers();
+  s.fault_restore.Remove();
   s.signals.Restore();
   delscreen(s.screen);
   s.screen = nullptr;

@@ -263,8 +263,9 @@ TEST_F(CsvCommandTest, OperandsAndOptionsAreChecked) {
   EXPECT_EQ(Tool({"import-csv", csv_, data_}).code, kExitFailure);  // no CSV there
 }
 
-// Every CSV writer, one rule: a ticker of printable ASCII is written, one holding any other
-// byte refuses the whole CSV (nothing on standard output) and is named escaped.
+// Every CSV writer (top, accuracy, export-csv, diff), one rule: a ticker of printable ASCII is
+// written, one holding any other byte refuses the whole CSV (nothing on standard output) and is
+// named escaped.
 TEST(CsvWriters, OneRuleForTheFilesBytes) {
   struct Case {
     std::string ticker;
@@ -293,17 +294,29 @@ TEST(CsvWriters, OneRuleForTheFilesBytes) {
     const std::string text_path = folder / "issue.txt", data = folder / "issue.OPT";
     Write(text_path, text);
     ASSERT_EQ(Tool({"load", text_path, data}).code, kExitOk);
+    // The issue before: ABC alone, so that diff names the ticker as added.
+    const std::string old_text = folder / "old.txt", old_data = folder / "old.OPT";
+    Write(old_text, text.substr(0, text.size() / 2));
+    ASSERT_EQ(Tool({"load", old_text, old_data}).code, kExitOk);
     const std::string ticker = c.ticker.substr(0, c.ticker.find_last_not_of(' ') + 1);
-    for (const std::vector<std::string>& command :
-         std::vector<std::vector<std::string>>{{"top", data, "--csv"},
-                                               {"accuracy", data, "--csv"},
-                                               {"export-csv", data}}) {
-      SCOPED_TRACE(command[0]);
-      const ToolRun run = Tool(command);
+    struct Writer {
+      std::vector<std::string> command;
+      std::vector<std::string> rows;  // parts of its rows, when written
+    };
+    const Writer kWriters[] = {
+        {{"top", data, "--csv"}, {ticker + ",9303", "ABC,9303"}},
+        {{"accuracy", data, "--csv"}, {ticker + ",9303", "ABC,9303"}},
+        {{"export-csv", data}, {ticker + ",9303", "ABC,9303"}},
+        {{"diff", old_data, data, "--csv"}, {"\n" + ticker + ",added,"}},
+    };
+    for (const Writer& writer : kWriters) {
+      SCOPED_TRACE(writer.command[0]);
+      const ToolRun run = Tool(writer.command);
       if (std::string(c.shown).empty()) {
         EXPECT_EQ(run.code, kExitOk) << run.err;
-        EXPECT_NE(run.out.find(ticker + ",9303"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("ABC,9303"), std::string::npos) << run.out;
+        for (const std::string& row : writer.rows) {
+          EXPECT_NE(run.out.find(row), std::string::npos) << run.out;
+        }
       } else {
         EXPECT_EQ(run.code, kExitFailure);
         EXPECT_EQ(run.out, "");

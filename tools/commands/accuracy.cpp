@@ -54,10 +54,12 @@ constexpr char kAccuracyHelp[] =
     "  --csv   write instead one CSV row per judged forecast (of the tickers named,\n"
     "          if any):\n"
     "          ticker,date,horizon,last,percent,change,target,realised_date,\n"
-    "          realised_last,realised_change,direction_right,target_reached\n"
+    "          realised_last,realised_change,direction_right,target_reached;\n"
+    "          a ticker that is not printable ASCII is named, and then no CSV\n"
+    "          is written (exit status 1)\n"
     "\n"
-    "Exit status: 0 written, 1 a ticker named is not in the file or the file could\n"
-    "not be read, 2 usage error.\n";
+    "Exit status: 0 written, 1 a ticker named is not in the file, the file could not\n"
+    "be read or a row cannot be CSV, 2 usage error.\n";
 
 constexpr size_t kColumnWidth = 15;
 constexpr size_t kLabelWidth = 24;

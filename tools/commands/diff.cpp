@@ -49,8 +49,8 @@ constexpr char kDiffHelp[] =
     "  --csv   the same rows as CSV, with a header: ticker,change,old_date,new_date\n"
     "          and each horizon's old and new percent (old_percent_1_3,\n"
     "          new_percent_1_3, ... 3_9); a field stays empty where an issue has no\n"
-    "          forecast; the counts then go to standard error. A ticker that holds\n"
-    "          other than printable ASCII is named, and then no CSV is written\n"
+    "          forecast; the counts then go to standard error. A ticker that is\n"
+    "          not printable ASCII is named, and then no CSV is written (exit 1)\n"
     "\n"
     "Exit status: 0 compared, 1 a file could not be read, OLD is newer than NEW or a\n"
     "ticker cannot be written as CSV, 2 usage error.\n";
@@ -208,14 +208,13 @@ int RunDiff(const CommandCall& call) {
 
   std::ostream& out = call.Out();
   if (call.Has(kCsvOption)) {
-    // The one rule of the tool's CSV: a row whose text is not printable ASCII is refused, and
-    // then no CSV is written.
+    // The one rule of the tool's CSV: a ticker that is not printable ASCII refuses it.
     int64_t refused = 0;
     for (const ChangedTicker& row : changes.rows) {
       if (IsCsvText(TickerText(row))) continue;
       ++refused;
-      call.Error() << "ticker \"" << row.Ticker() << "\" (" << ForecastChangeName(row.change)
-                   << "): it holds a character other than printable ASCII";
+      call.Error() << "ticker \"" << TickerText(row)
+                   << "\": holds a character other than printable ASCII";
     }
     if (refused > 0) {
       call.Error() << Counted(refused, "row") << " cannot be written as CSV; no CSV written";

@@ -115,10 +115,10 @@ TEST_F(DiffTest, ACsvOfATickerNotInPrintableAsciiIsRefused) {
   EXPECT_EQ(csv.code, kExitFailure);
   EXPECT_EQ(csv.out, "");
   EXPECT_EQ(csv.err,
-            "forecast-data diff: ticker \"N\\xc9WT  \" (added): it holds a character other than "
-            "printable ASCII\n"
-            "forecast-data diff: ticker \"T\\x09B   \" (added): it holds a character other than "
-            "printable ASCII\n"
+            "forecast-data diff: ticker \"N\\xc9WT\": holds a character other than printable "
+            "ASCII\n"
+            "forecast-data diff: ticker \"T\\x09B\": holds a character other than printable "
+            "ASCII\n"
             "forecast-data diff: 2 rows cannot be written as CSV; no CSV written\n");
   // The table shows them as the messages do, and a CSV of printable tickers is written.
   const ToolRun table = Tool({"diff", old_, odd_});
@@ -150,6 +150,22 @@ TEST_F(DiffTest, ADamagedNewestRecordIsNoForecastOfItsIssue) {
                          new_ + ": 1 damaged record left out\n"),
             std::string::npos)
       << run.out;
+}
+
+// A newest record of no calendar date is damaged: RISE of 931345 in NEW is no forecast of it
+// (dropped), and the issue's date stays 930326.
+TEST_F(DiffTest, ANewestRecordOfNoCalendarDateIsNoForecastOfItsIssue) {
+  std::vector<HandRecord> records = kNew;
+  records.push_back({"RISE", "931345", 52, {testing::kUp[0], testing::kUp[1], testing::kUp[2]}});
+  const std::string month13 = folder_ / "month13.OPT";
+  Load(records, "month13.txt", month13);
+  const ToolRun run = Tool({"diff", old_, month13});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out.rfind("Changes from 930319 to 930326,", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\ndropped  RISE          10       -      20       -      30       -\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(month13 + ": 1 damaged record left out\n"), std::string::npos) << run.out;
 }
 
 TEST_F(DiffTest, AnOldIssueNewerThanTheNewIsRefused) {

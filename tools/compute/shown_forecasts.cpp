@@ -10,8 +10,7 @@
 namespace velt::tool {
 
 void ShownForecastReader::Add(const StoredRecord& stored) {
-  // As the top command takes it: a record of no calendar date is damaged.
-  const bool intact = IsSoundRecord(stored);
+  const bool intact = IsSoundRecord(stored);  // a record of no calendar date is damaged
   if (!intact) ++issue_.damaged_records;
   newest_.Add(stored);
   // A key shorter than a ticker is found by no look-up of a ticker that has records.
@@ -23,7 +22,7 @@ void ShownForecastReader::Add(const StoredRecord& stored) {
     found_ = Found::kNone;
     whole_ = false;
   }
-  whole_ = whole_ || IsWholeRecord(stored);
+  whole_ = whole_ || intact;
   if (stored.key.substr(kTickerLength) > kLookUpDate) return;  // beyond the look-up's key
   found_ = intact ? Found::kIntact : Found::kDamaged;
   if (intact) std::copy(stored.record.begin(), stored.record.end(), found_record_.begin());

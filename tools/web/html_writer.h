@@ -23,7 +23,7 @@ void MarkupIsAStringLiteral();
 class Markup {
  public:
   template <size_t N>
-  consteval Markup(const char (&text)[N])  // NOLINT(google-explicit-constructor): literals
+  consteval Markup(const char (&text)[N])  // implicit: a literal is markup as it stands
       : text_(text, N - 1) {
     if (text[N - 1] != '\0') detail::MarkupIsAStringLiteral();
   }

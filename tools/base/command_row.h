@@ -83,7 +83,10 @@ struct CommandRow {
   // The operand that names the data file the command reads or writes; kNoDataFile: none.
   // "-" there is a usage error: a data file is a database, never a stream.
   size_t data_file = kNoDataFile;
-  std::string_view description = {};  // --help after the usage line: what it does, its exit status
+  std::string_view description = {};  // --help after the usage line: what it does
+  // --help's last paragraph, "Exit status: " and this, then the usage error's status: "0
+  // written, 1 bad input or a write failure".
+  std::string_view exit_status = {};
   int (*run)(const CommandCall& call) = nullptr;
 };
 

@@ -56,10 +56,7 @@ constexpr char kAccuracyHelp[] =
     "          ticker,date,horizon,last,percent,change,target,realised_date,\n"
     "          realised_last,realised_change,direction_right,target_reached;\n"
     "          a ticker that is not printable ASCII is named, and then no CSV\n"
-    "          is written (exit status 1)\n"
-    "\n"
-    "Exit status: 0 written, 1 a ticker named is not in the file, the file could not\n"
-    "be read or a row cannot be CSV, 2 usage error.\n";
+    "          is written (exit status 1)\n";
 
 constexpr size_t kColumnWidth = 15;
 constexpr size_t kLabelWidth = 24;
@@ -348,6 +345,9 @@ extern const CommandRow kAccuracyCommand = {
     .tickers_from = 1,
     .data_file = 0,
     .description = kAccuracyHelp,
+    .exit_status =
+        "0 written, 1 a ticker named is not in the file, the file could not be read or a row "
+        "cannot be CSV",
     .run = RunAccuracy,
 };
 

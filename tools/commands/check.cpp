@@ -37,9 +37,7 @@ constexpr char kCheckHelp[] =
     "field: a low above the last or the high, a last above the high.\n"
     "\n"
     "Fields are named as the CSV of import-csv names them (ticker, date, last, high,\n"
-    "low).\n"
-    "\n"
-    "Exit status: 0 no errors (warnings allowed), 1 any error, 2 usage error.\n";
+    "low).\n";
 
 struct Finding {
   bool warning = false;
@@ -148,6 +146,7 @@ extern const CommandRow kCheckCommand = {
     .operands_named = "DATAFILE",
     .data_file = 0,
     .description = kCheckHelp,
+    .exit_status = "0 no errors (warnings allowed), 1 any error",
     .run = RunCheck,
 };
 

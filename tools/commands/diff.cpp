@@ -50,10 +50,7 @@ constexpr char kDiffHelp[] =
     "          and each horizon's old and new percent (old_percent_1_3,\n"
     "          new_percent_1_3, ... 3_9); a field stays empty where an issue has no\n"
     "          forecast; the counts then go to standard error. A ticker that is\n"
-    "          not printable ASCII is named, and then no CSV is written (exit 1)\n"
-    "\n"
-    "Exit status: 0 compared, 1 a file could not be read, OLD is newer than NEW or a\n"
-    "ticker cannot be written as CSV, 2 usage error.\n";
+    "          not printable ASCII is named, and then no CSV is written (exit 1)\n";
 
 constexpr size_t kMostMoved = 10;
 
@@ -244,6 +241,7 @@ extern const CommandRow kDiffCommand = {
     .operands_named = "OLD and NEW",
     .options = kDiffOptions,
     .description = kDiffHelp,
+    .exit_status = "0 compared, 1 a file could not be read or OLD is newer than NEW",
     .run = RunDiff,
 };
 

@@ -24,10 +24,7 @@ constexpr char kDumpHelp[] =
     "replaced in one step, and only when every record was good and the whole text is\n"
     "written; otherwise it stands as it was. Standard output gets the records as they\n"
     "are read, the good ones around a bad one too. A file written is said on standard\n"
-    "output (\"N records written to TEXT\"); --quiet leaves it out.\n"
-    "\n"
-    "Exit status: 0 every record written, 1 a bad file or record or a write failure,\n"
-    "2 usage error.\n";
+    "output (\"N records written to TEXT\"); --quiet leaves it out.\n";
 
 int RunDump(const CommandCall& call) {
   std::ostream& out = call.Out();
@@ -97,6 +94,7 @@ extern const CommandRow kDumpCommand = {
     .options = kDumpOptions,
     .data_file = 0,
     .description = kDumpHelp,
+    .exit_status = "0 every record written, 1 a bad file or record or a write failure",
     .run = RunDump,
 };
 

@@ -35,10 +35,7 @@ constexpr char kExportCsvHelp[] =
     "written; after any failure the old file stands as it was. To standard output the\n"
     "records are read twice: once to check them all, writing nothing, then again to\n"
     "write them as they are read. A file written is said on standard output (\"N\n"
-    "records written to CSV\"); --quiet leaves it out.\n"
-    "\n"
-    "Exit status: 0 written, 1 a record that cannot be exported, a bad file or a\n"
-    "write failure, 2 usage error.\n";
+    "records written to CSV\"); --quiet leaves it out.\n";
 
 // The CSV values of `stored`, or false with what keeps it from coming back byte for byte.
 bool ExportValues(const StoredRecord& stored, std::vector<std::string>* values,
@@ -158,6 +155,7 @@ extern const CommandRow kExportCsvCommand = {
     .options = kExportCsvOptions,
     .data_file = 0,
     .description = kExportCsvHelp,
+    .exit_status = "0 written, 1 a record that cannot be exported, a bad file or a write failure",
     .run = RunExportCsv,
 };
 

@@ -46,10 +46,7 @@ constexpr char kHistoryHelp[] =
     "  --ascii   draw the chart with plain characters instead of UTF-8 block\n"
     "            characters\n"
     "  --wide    the full table, 124 columns: the high and low prices and each\n"
-    "            horizon's dollar change too\n"
-    "\n"
-    "Exit status: 0 written, 1 the ticker is not in the file or the file could not be\n"
-    "read, 2 usage error.\n";
+    "            horizon's dollar change too\n";
 
 // The most dates below the table that are named as not calendar dates.
 constexpr size_t kUndatedListed = 10;
@@ -161,7 +158,7 @@ int RunHistory(const CommandCall& call) {
   size_t records = 0;
   std::string first_date, last_date;
   std::vector<std::string> undated;  // the first dates that are not calendar dates, as shown
-  size_t undated_count = 0;           // and how many there are
+  size_t undated_count = 0;          // and how many there are
   std::deque<ChartWeek> chart;       // the newest weeks that the chart shows
   const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
     const std::string_view stored_ticker = stored.key.substr(0, kTickerLength);
@@ -219,6 +216,7 @@ extern const CommandRow kHistoryCommand = {
     .tickers_from = 1,
     .data_file = 0,
     .description = kHistoryHelp,
+    .exit_status = "0 written, 1 the ticker is not in the file or the file could not be read",
     .run = RunHistory,
 };
 

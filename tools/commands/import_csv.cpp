@@ -56,9 +56,7 @@ constexpr char kImportCsvHelp[] =
     "replaced) or not exist yet, and must not be CSV itself. An import that takes\n"
     "longer than about a second shows the records so far and their rate on standard\n"
     "error when that is a terminal. A summary line goes to standard output; --quiet\n"
-    "leaves out both.\n"
-    "\n"
-    "Exit status: 0 written, 1 bad input or a write failure, 2 usage error.\n";
+    "leaves out both.\n";
 
 std::string Location(int64_t row, int column) {
   std::string text = "row " + std::to_string(row);
@@ -293,6 +291,7 @@ extern const CommandRow kImportCsvCommand = {
     .options = kImportCsvOptions,
     .data_file = 1,
     .description = kImportCsvHelp,
+    .exit_status = "0 written, 1 bad input or a write failure",
     .run = RunImportCsv,
 };
 

@@ -30,9 +30,7 @@ constexpr char kLoadHelp[] =
     "\n"
     "A load that takes longer than about a second shows the records so far and their\n"
     "rate on standard error when that is a terminal. A summary line goes to standard\n"
-    "output; --quiet leaves out both.\n"
-    "\n"
-    "Exit status: 0 written, 1 bad input or a write failure, 2 usage error.\n";
+    "output; --quiet leaves out both.\n";
 
 // The line on which each of `keys` first stands as a record, read again from the text (only
 // when some named problem is a duplicate key, so the keys seen need not be held while
@@ -149,6 +147,7 @@ extern const CommandRow kLoadCommand = {
     .options = kLoadOptions,
     .data_file = 1,
     .description = kLoadHelp,
+    .exit_status = "0 written, 1 bad input or a write failure",
     .run = RunLoad,
 };
 

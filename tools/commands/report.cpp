@@ -32,10 +32,7 @@ constexpr char kReportHelp[] =
     "it up (trailing blanks removed, padded to 6 characters, upper-cased; the newest\n"
     "record of that ticker). A ticker the file does not hold gets the not-found\n"
     "screen's text instead. Between two screens stands a line holding one form feed,\n"
-    "so that printing starts each screen on a page of its own.\n"
-    "\n"
-    "Exit status: 0 every ticker found, 1 a ticker not found or the file could not be\n"
-    "read, 2 usage error.\n";
+    "so that printing starts each screen on a page of its own.\n";
 
 // A typed ticker in a message: its code page 437 characters as UTF-8, trailing blanks left
 // out.
@@ -177,6 +174,7 @@ extern const CommandRow kReportCommand = {
     .tickers_from = 1,
     .data_file = 0,
     .description = kReportHelp,
+    .exit_status = "0 every ticker found, 1 a ticker not found or the file could not be read",
     .run = RunReport,
 };
 

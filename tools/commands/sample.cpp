@@ -24,9 +24,7 @@ constexpr char kSampleHelp[] =
     "(default 19930326) always give the same text. A summary line goes to standard\n"
     "output (to standard error when the text goes to standard output); --quiet leaves\n"
     "it out. The file TEXT is replaced in one step once the whole issue is written;\n"
-    "after any failure the old file stands as it was.\n"
-    "\n"
-    "Exit status: 0 written, 1 a write failure, 2 usage error.\n";
+    "after any failure the old file stands as it was.\n";
 
 constexpr OptionRow kTickersOption =
     CountOption("tickers", "N", 1, kSampleMaxTickers, "a count from 1 to 200000");
@@ -80,6 +78,7 @@ extern const CommandRow kSampleCommand = {
     .operands_named = "TEXT",
     .options = kSampleOptions,
     .description = kSampleHelp,
+    .exit_status = "0 written, 1 a write failure",
     .run = RunSample,
 };
 

@@ -33,9 +33,7 @@ constexpr char kStatsHelp[] =
     "their newest date), and each numeric field that does not convert with the number\n"
     "of records where it does not. Damaged records (not 96 bytes, stored under\n"
     "another key, or dated by no calendar day, such as 931345: check names each) are\n"
-    "counted and left out.\n"
-    "\n"
-    "Exit status: 0 summarised, 1 the file could not be read, 2 usage error.\n";
+    "counted and left out.\n";
 
 constexpr size_t kListedTickers = 10;
 
@@ -154,6 +152,7 @@ extern const CommandRow kStatsCommand = {
     .operands_named = "DATAFILE",
     .data_file = 0,
     .description = kStatsHelp,
+    .exit_status = "0 summarised, 1 the file could not be read",
     .run = RunStats,
 };
 

@@ -54,10 +54,7 @@ constexpr char kTopHelp[] =
     "                  the other two horizons' percents (percent_1_3, percent_2_6,\n"
     "                  percent_3_9); the counts then go to standard error. A\n"
     "                  ticker that is not printable ASCII is named, and then no\n"
-    "                  CSV is written (exit status 1)\n"
-    "\n"
-    "Exit status: 0 ranked, 1 the file could not be read or a row cannot be CSV,\n"
-    "2 usage error.\n";
+    "                  CSV is written (exit status 1)\n";
 
 constexpr std::string_view kHorizonChoices[] = {"1", "2", "3"};
 constexpr int64_t kMostRows = 1'000'000;
@@ -340,6 +337,7 @@ extern const CommandRow kTopCommand = {
     .options = kTopOptions,
     .data_file = 0,
     .description = kTopHelp,
+    .exit_status = "0 ranked, 1 the file could not be read or a row cannot be CSV",
     .run = RunTop,
 };
 

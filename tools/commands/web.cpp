@@ -47,10 +47,7 @@ constexpr char kWebHelp[] =
     "\n"
     "A run that takes longer than about a second shows the records so far on standard\n"
     "error when that is a terminal. A summary line goes to standard output; --quiet\n"
-    "leaves out both.\n"
-    "\n"
-    "Exit status: 0 written, 1 the file could not be read or the site not written, 2\n"
-    "usage error.\n";
+    "leaves out both.\n";
 
 // Each ticker's shown forecast of the data file `path` (tools/compute/shown_forecasts.h);
 // false, with the reason written, when it cannot be read.
@@ -161,6 +158,7 @@ extern const CommandRow kWebCommand = {
     .options = kWebOptions,
     .data_file = 0,
     .description = kWebHelp,
+    .exit_status = "0 written, 1 the file could not be read or the site not written",
     .run = RunWeb,
 };
 

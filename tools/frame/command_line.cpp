@@ -253,8 +253,45 @@ std::string WrappedUsageLine(const CommandRow& row, size_t column) {
   return text;
 }
 
+std::string WrappedText(std::string_view text, size_t width) {
+  std::string wrapped;
+  size_t line = 0;  // the width of the line being written
+  size_t start = 0;
+  while (start < text.size()) {
+    if (text[start] == ' ') {
+      ++start;
+      continue;
+    }
+    const size_t end = std::min(text.find(' ', start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    if (line > 0 && line + 1 + word.size() > width) {
+      wrapped += '\n';
+      line = 0;
+    }
+    if (line > 0) {
+      wrapped += ' ';
+      ++line;
+    }
+    wrapped += word;
+    line += word.size();
+    start = end;
+  }
+  return wrapped + '\n';
+}
+
 std::string HelpText(const CommandRow& row) {
-  return "usage: " + WrappedUsageLine(row, 7) + "\n\n" + std::string(row.description);
+  std::string text = "usage: " + WrappedUsageLine(row, 7) + "\n\n" + std::string(row.description);
+  if (!row.exit_status.empty()) {
+    // The usage error's status is never broken: on the last line, or else on one of its own.
+    constexpr std::string_view kUsageStatus = "2 usage error.";
+    std::string paragraph =
+        WrappedText("Exit status: " + std::string(row.exit_status) + ",", kHelpWidth);
+    paragraph.pop_back();
+    const size_t last_line = paragraph.size() - (paragraph.rfind('\n') + 1);
+    paragraph += last_line + 1 + kUsageStatus.size() <= kHelpWidth ? ' ' : '\n';
+    text += '\n' + paragraph + std::string(kUsageStatus) + '\n';
+  }
+  return text;
 }
 
 int WriteUsageError(std::ostream& err, std::string_view command, std::string_view message,

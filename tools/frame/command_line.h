@@ -40,7 +40,12 @@ std::string UsageLine(const CommandRow& row);
 inline constexpr size_t kHelpWidth = 80;
 std::string WrappedUsageLine(const CommandRow& row, size_t column);
 
-// The command's --help: "usage: " and the wrapped usage line, a blank line, the description.
+// `text` in lines of at most `width` columns, broken at blanks (a longer word stands alone),
+// each ending with a line feed.
+std::string WrappedText(std::string_view text, size_t width);
+
+// The command's --help: "usage: " and the wrapped usage line, a blank line, the description,
+// and the "Exit status" paragraph: the row's exit status and the usage error's, wrapped.
 std::string HelpText(const CommandRow& row);
 
 // Writes "forecast-data[ COMMAND]: MESSAGE" and "usage: USAGE" to `err` as two message lines

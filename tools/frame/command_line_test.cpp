@@ -181,6 +181,31 @@ TEST(CommandCall, ValuesCountsAndAbsentOnes) {
   EXPECT_EQ(out.str(), "");
 }
 
+TEST(WrappedText, LinesUpToTheWidthBrokenAtBlanks) {
+  struct Case {
+    std::string text;
+    size_t width;
+    std::string wrapped;
+  };
+  const Case kCases[] = {
+      {"aaa bbb", 7, "aaa bbb\n"},   // exactly the width
+      {"aaa bbb", 6, "aaa\nbbb\n"},  // one column short
+      {"aaa bbb", 8, "aaa bbb\n"},   // one to spare
+      {"aaa  bbb ccc", 7, "aaa bbb\nccc\n"},
+      {"aaaaaaaa b", 4, "aaaaaaaa\nb\n"},  // a longer word stands alone
+      {"", 10, "\n"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(WrappedText(c.text, c.width), c.wrapped) << c.text;
+}
+
+TEST(HelpText, EndsWithTheExitStatusOfTheRowAndOfAUsageError) {
+  CommandRow row = kRow;
+  row.exit_status = "0 tried, 1 a try failed";
+  EXPECT_EQ(HelpText(row), "usage: " + WrappedUsageLine(row, 7) +
+                               "\n\nTries the parse.\n\nExit status: 0 tried, 1 a try failed, 2 "
+                               "usage error.\n");
+}
+
 TEST(UsageLine, TheRowsOperandsThenItsOptionsInOrder) {
   EXPECT_EQ(HelpText(kRow),
             "usage: forecast-data try FILE [TICKER] [TICKER] [--quiet] [--weeks W]\n"

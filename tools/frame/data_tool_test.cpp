@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -251,6 +252,20 @@ TEST_F(DataToolRunTest, AnEmptyOperandIsAUsageErrorFoundBeforeAnyWork) {
   EXPECT_EQ(Names(folder_.Path()), before);
   // One character is an operand like any other.
   EXPECT_EQ(Tool({"load", text_, folder_ / "x"}).code, kExitOk);
+}
+
+// Every command's help ends with the one "Exit status" paragraph, its usage error's last.
+TEST(DataTool, EveryHelpEndsWithItsExitStatus) {
+  for (const CommandRow* row : CommandTable()) {
+    SCOPED_TRACE(row->name);
+    const std::string help = Tool({std::string(row->name), "--help"}).out;
+    const size_t paragraph = help.find("\n\nExit status: 0 ");
+    ASSERT_NE(paragraph, std::string::npos) << help;
+    std::string last = help.substr(paragraph + 2);
+    std::replace(last.begin(), last.end(), '\n', ' ');
+    EXPECT_EQ(last.find("Exit status", 1), std::string::npos) << help;
+    EXPECT_TRUE(last.ends_with(", 2 usage error. ")) << help;
+  }
 }
 
 // The row of every command that names a data file says which operand it is, so that the

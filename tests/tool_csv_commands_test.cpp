@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -249,6 +250,28 @@ TEST_F(CsvCommandTest, ExportOfARecordThatWouldNotComeBackNamesItAndWritesNoCsv)
             std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("2 of 3 records cannot be exported"), std::string::npos) << run.err;
+}
+
+// A record whose key is not its first 12 bytes would come back from the CSV under another
+// key, here one that differs in its last byte alone: it is named and no CSV is written.
+TEST_F(CsvCommandTest, ExportOfARecordUnderAnotherKeyNamesItAndWritesNoCsv) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  Write(text_, std::string(kSampleAbcRecord) + "\n");
+  ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
+  std::string ghi = kSampleAbcRecord;
+  ghi.replace(0, 3, "GHI");
+  const std::string command =
+      "sqlite3 '" + data_ + "' \"INSERT INTO records VALUES(CAST('GHI   930327' AS BLOB), CAST('" +
+      ghi + "' AS BLOB));\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const ToolRun run = Tool({"export-csv", data_});
+  EXPECT_EQ(run.code, kExitFailure);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("record 2 (key \"GHI   930327\"): it is stored under another key than "
+                         "its first 12 bytes"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("1 of 2 records cannot be exported"), std::string::npos) << run.err;
 }
 
 TEST_F(CsvCommandTest, OperandsAndOptionsAreChecked) {

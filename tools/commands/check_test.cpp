@@ -161,7 +161,10 @@ TEST_F(CheckTest, ARecordUnderAnotherKeyOrOfAnotherLengthIsReported) {
       "sqlite3 '" + data_ +
       "' \"INSERT INTO records VALUES(CAST('ZZZ   930326' AS BLOB), "
       "CAST('YYY   930326' || printf('%84s', '') AS BLOB));"
-      "INSERT INTO records VALUES(CAST('QQQ   930326' AS BLOB), CAST('QQQ   930326' AS BLOB));\"";
+      "INSERT INTO records VALUES(CAST('QQQ   930326' AS BLOB), CAST('QQQ   930326' AS BLOB));"
+      // Its key's last byte alone differs.
+      "INSERT INTO records VALUES(CAST('ZZZ   930327' AS BLOB), "
+      "CAST('ZZZ   930326' || printf('%84s', '') AS BLOB));\"";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const ToolRun run = Tool({"check", data_});
   EXPECT_EQ(run.code, kExitFailure);
@@ -170,6 +173,10 @@ TEST_F(CheckTest, ARecordUnderAnotherKeyOrOfAnotherLengthIsReported) {
       << run.err;
   EXPECT_NE(run.err.find("record 3 (key \"ZZZ   930326\"): stored under another key than its "
                          "first 12 bytes \"YYY   930326\""),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("record 4 (key \"ZZZ   930327\"): stored under another key than its "
+                         "first 12 bytes \"ZZZ   930326\""),
             std::string::npos)
       << run.err;
 }

@@ -216,5 +216,56 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CompareIssuesTest, ::testing::ValuesIn(kCases),
                            return param_info.param.name;
                          });
 
+// What the reader makes of each ticker: whether the viewer shows it and from which record,
+// and whether the issue holds a whole record of it, one ticker after another.
+TEST(ShownForecastReader, EachTickerFromItsOwnRecordsOnly) {
+  struct Want {
+    const char* ticker;
+    bool shown, whole;
+    const char* date;  // blanks when not shown
+  };
+  const IssueForecasts issue = Read({
+      Record("AAA", "930319", {1, 1, 1}),
+      Damaged("BBB", "930319"),  // after a whole ticker: a damaged one alone is not whole
+      Record("CCC", "930312", {2, 2, 2}),
+      Damaged("CCC", "999999"),  // at the look-up's key: the record the viewer finds
+      Record("DDD", "930312", {3, 3, 3}), Damaged("DDD", "A00000"),  // beyond it: passed over
+  });
+  const Want kWants[] = {
+      {"AAA   ", true, true, "930319"},
+      {"BBB   ", false, false, "      "},
+      {"CCC   ", false, true, "      "},
+      {"DDD   ", true, true, "930312"},
+  };
+  ASSERT_EQ(issue.tickers.size(), std::size(kWants));
+  for (size_t i = 0; i < std::size(kWants); ++i) {
+    const ShownForecast& got = issue.tickers[i];
+    const Want& want = kWants[i];
+    EXPECT_EQ(got.Ticker(), want.ticker);
+    EXPECT_EQ(got.shown, want.shown) << want.ticker;
+    EXPECT_EQ(got.whole, want.whole) << want.ticker;
+    EXPECT_EQ(got.Date(), want.date) << want.ticker;
+  }
+}
+
+TEST(FindShownForecast, TheTickerItselfOrNone) {
+  const IssueForecasts issue =
+      Read({Record("BBB", "930319", {1, 1, 1}), Record("DDD", "930319", {1, 1, 1})});
+  const std::pair<const char*, const char*> kLookUps[] = {
+      {"AAA   ", nullptr},                        // before the first
+      {"BBB   ", "BBB   "}, {"CCC   ", nullptr},  // between two: not the next one
+      {"DDD   ", "DDD   "}, {"EEE   ", nullptr},  // past the last
+  };
+  for (const auto& [wanted, found] : kLookUps) {
+    const ShownForecast* got = FindShownForecast(issue, wanted);
+    if (found == nullptr) {
+      EXPECT_EQ(got, nullptr) << wanted;
+    } else {
+      ASSERT_NE(got, nullptr) << wanted;
+      EXPECT_EQ(got->Ticker(), found);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velt::tool

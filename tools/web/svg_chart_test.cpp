@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,54 @@ TEST(SvgChart, OneWeekStandsInTheMiddle) {
   };
   for (const char* expected : kExpected) {
     EXPECT_NE(chart.find(expected), std::string::npos) << expected << "\n" << chart;
+  }
+}
+
+// The newest week's marks, one a line, where its figures fall (the scale as above).
+TEST(SvgChart, TheNewestWeekIsMarkedOnEachLine) {
+  const std::string chart = Chart({Week("930319", 10, 11, 10, 12), Week("930326", 12, 13, 11, 10)});
+  const char* kExpected[] = {
+      "<circle class=\"last\" cx=\"543.0\" cy=\"82.7\" r=\"4\"/>",
+      "<circle class=\"t1\" cx=\"543.0\" cy=\"16.0\" r=\"4\"/>",
+      "<circle class=\"t2\" cx=\"543.0\" cy=\"149.3\" r=\"4\"/>",
+      "<circle class=\"t3\" cx=\"543.0\" cy=\"216.0\" r=\"4\"/>",
+  };
+  for (const char* expected : kExpected) {
+    EXPECT_NE(chart.find(expected), std::string::npos) << expected << "\n" << chart;
+  }
+}
+
+// A figure that is not a number is left out of its line and of the scale; the week stays in
+// the others.
+TEST(SvgChart, AWeekWithoutAFigureIsLeftOutOfItsLine) {
+  const std::string chart =
+      Chart({Week("930319", 10, 11, 10, NAN), Week("930326", 12, 13, 11, 10)});
+  EXPECT_NE(chart.find("<polyline class=\"t3\" points=\"543.0,216.0\"/>"), std::string::npos)
+      << chart;
+  EXPECT_NE(chart.find("<polyline class=\"last\" points=\"229.0,216.0 543.0,82.7\"/>"),
+            std::string::npos)
+      << chart;
+}
+
+// The text alternative says "All" when the chart shows every week, and how many of how many
+// when one more week is left out.
+TEST(SvgChart, TheTextSaysHowManyOfTheWeeksItShows) {
+  const std::vector<WebChartWeek> weeks = {Week("930305", 12, 1, 1, 1), Week("930312", 8, 1, 1, 1),
+                                           Week("930319", 15, 1, 1, 1)};
+  const std::pair<size_t, std::string> kCases[] = {
+      {3, "All 3 weeks, 930305 to 930319"},
+      {4, "The newest 3 of 4 weeks, 930305 to 930319"},
+  };
+  for (const auto& [total, start] : kCases) {
+    std::string chart;
+    HtmlWriter out(chart);
+    AppendChartFigure(out, weeks, total);
+    EXPECT_NE(chart.find(start + ": the last price went from " + weeks[0].last_text + " to " +
+                         weeks[2].last_text + ", lowest " + weeks[1].last_text + " (930312), " +
+                         "highest " + weeks[2].last_text + " (930319)."),
+              std::string::npos)
+        << total << "\n"
+        << chart;
   }
 }
 

@@ -225,7 +225,7 @@ int RunDiff(const CommandCall& call) {
     out << '\n';
     for (const std::string& line : counts) out << line << '\n';
   }
-  return FinishStandardOutput(out, call.Err(), call.Row().name, kExitOk);
+  return kExitOk;
 }
 
 constexpr OptionRow kDiffOptions[] = {kAllOption, kCsvOption};

@@ -241,7 +241,9 @@ extern const CommandRow kDiffCommand = {
     .operands_named = "OLD and NEW",
     .options = kDiffOptions,
     .description = kDiffHelp,
-    .exit_status = "0 compared, 1 a file could not be read or OLD is newer than NEW",
+    .exit_status =
+        "0 compared, 1 a file could not be read, OLD is newer than NEW or a ticker cannot be "
+        "written as CSV",
     .run = RunDiff,
 };
 

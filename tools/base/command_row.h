@@ -121,6 +121,9 @@ class CommandCall {
   int64_t Count(const OptionRow& option, int64_t absent) const;
   // A kPrice option's value (checked by the parse), or `absent` when it was not given.
   double Price(const OptionRow& option, double absent) const;
+  // The place in `choices` of a kChoice option's value (checked by the parse), or `absent`
+  // when it was not given.
+  size_t Choice(const OptionRow& option, size_t absent) const;
 
   // Standard output; and standard error, for what writes message lines of its own (the
   // progress line, the data file's open, the problem report).

@@ -226,8 +226,7 @@ int RunTop(const CommandCall& call) {
   const std::string& path = call.Operand(0);
 
   RankingRequest request;
-  const std::string* horizon = call.Value(kHorizonOption);  // "1", "2" or "3", as the parse checked
-  request.horizon = horizon != nullptr ? (*horizon)[0] - '1' : 0;
+  request.horizon = static_cast<int>(call.Choice(kHorizonOption, 0));  // "1" the first
   request.count = static_cast<size_t>(call.Count(kCountOption, 20));
   request.falling = call.Has(kFallingOption);
   const std::string* min_price = call.Value(kMinPriceOption);

@@ -341,6 +341,14 @@ double CommandCall::Price(const OptionRow& option, double absent) const {
   return price;
 }
 
+size_t CommandCall::Choice(const OptionRow& option, size_t absent) const {
+  const std::string* value = Value(option);
+  if (value == nullptr) return absent;
+  const auto found = std::find(option.choices.begin(), option.choices.end(), *value);
+  return found != option.choices.end() ? static_cast<size_t>(found - option.choices.begin())
+                                       : absent;
+}
+
 std::string CommandCall::Prefix() const {
   return std::string(kToolName) + ' ' + std::string(row_.name) + ": ";
 }

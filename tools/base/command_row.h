@@ -24,6 +24,7 @@ enum class OptionValue {
   kText,    // any text
   kCount,   // a whole number from `low` to `high`
   kChoice,  // one of `choices`
+  kPrice,   // a price in dollars: digits with at most one decimal point ("12", "12.5", ".5")
 };
 
 struct OptionRow {
@@ -118,6 +119,11 @@ class CommandCall {
   const std::string* Value(const OptionRow& option) const;
   // A kCount option's value (checked by the parse), or `absent` when it was not given.
   int64_t Count(const OptionRow& option, int64_t absent) const;
+  // A kPrice option's value (checked by the parse), or `absent` when it was not given.
+  double Price(const OptionRow& option, double absent) const;
+  // The place in `choices` of a kChoice option's value (checked by the parse), or `absent`
+  // when it was not given.
+  size_t Choice(const OptionRow& option, size_t absent) const;
 
   // Standard output; and standard error, for what writes message lines of its own (the
   // progress line, the data file's open, the problem report).

@@ -225,7 +225,7 @@ int RunDiff(const CommandCall& call) {
     out << '\n';
     for (const std::string& line : counts) out << line << '\n';
   }
-  return FinishStandardOutput(out, call.Err(), call.Row().name, kExitOk);
+  return kExitOk;
 }
 
 constexpr OptionRow kDiffOptions[] = {kAllOption, kCsvOption};
@@ -241,7 +241,9 @@ extern const CommandRow kDiffCommand = {
     .operands_named = "OLD and NEW",
     .options = kDiffOptions,
     .description = kDiffHelp,
-    .exit_status = "0 compared, 1 a file could not be read or OLD is newer than NEW",
+    .exit_status =
+        "0 compared, 1 a file could not be read, OLD is newer than NEW or a ticker cannot be "
+        "written as CSV",
     .run = RunDiff,
 };
 

@@ -59,6 +59,7 @@ class DiffTest : public ::testing::Test {
   velt::testing::TempFolder folder_{"velt-diff-"};
   const std::string old_ = folder_ / "old.OPT";
   const std::string new_ = folder_ / "new.OPT";
+  const std::string odd_ = folder_ / "odd.OPT";
 };
 
 constexpr char kHeadings[] =
@@ -102,6 +103,28 @@ TEST_F(DiffTest, CsvFieldsAreEmptyWhereAnIssueHasNoForecast) {
   EXPECT_EQ(run.err,
             "forecast-data diff: 1 added, 1 dropped, 2 turned, 1 moved, 1 unchanged\n"
             "forecast-data diff: 1 ticker has a forecast of neither date\n");
+}
+
+TEST_F(DiffTest, ACsvOfATickerNotInPrintableAsciiIsRefused) {
+  // "N\xc9WT" (a byte above 127) and "T\tB" (a tab) are added in NEW.
+  Load({{"N\xc9WT", "930326", 30, {testing::kUp[0], testing::kUp[1], testing::kUp[2]}},
+        {"T\tB", "930326", 30, {testing::kUp[0], testing::kUp[1], testing::kUp[2]}},
+        {"TIE", "930326", 40, {{18, 3}, {6, 0}, {0, 0}}}},
+       "odd.txt", odd_);
+  const ToolRun csv = Tool({"diff", "--csv", old_, odd_});
+  EXPECT_EQ(csv.code, kExitFailure);
+  EXPECT_EQ(csv.out, "");
+  EXPECT_EQ(csv.err,
+            "forecast-data diff: ticker \"N\\xc9WT\": holds a character other than printable "
+            "ASCII\n"
+            "forecast-data diff: ticker \"T\\x09B\": holds a character other than printable "
+            "ASCII\n"
+            "forecast-data diff: 2 rows cannot be written as CSV; no CSV written\n");
+  // The table shows them as the messages do, and a CSV of printable tickers is written.
+  const ToolRun table = Tool({"diff", old_, odd_});
+  EXPECT_EQ(table.code, kExitOk) << table.err;
+  EXPECT_NE(table.out.find("\nadded    N\\xc9WT"), std::string::npos) << table.out;
+  EXPECT_EQ(Tool({"diff", "--csv", old_, new_}).code, kExitOk);
 }
 
 TEST_F(DiffTest, ADamagedNewestRecordIsNoForecastOfItsIssue) {

@@ -156,6 +156,7 @@ void FindFirstRows(const std::string& csv_path, char delimiter,
 }
 
 constexpr std::string_view kDelimiterChoices[] = {",", ";", "tab", "\t"};
+constexpr char kDelimiters[] = {',', ';', '\t', '\t'};  // the choices' characters, in order
 constexpr OptionRow kDelimiterOption =
     ChoiceOption("delimiter", "D", kDelimiterChoices, "',', ';' or tab");
 
@@ -166,10 +167,9 @@ int RunImportCsv(const CommandCall& call) {
   const std::string& csv_path = call.Operand(0);
   const std::string& data_path = call.Operand(1);
   const bool quiet = call.Quiet();
-  char delimiter = 0;  // 0: from the header row
-  if (const std::string* named = call.Value(kDelimiterOption); named != nullptr) {
-    delimiter = *named == "tab" ? '\t' : (*named)[0];
-  }
+  // 0: from the header row.
+  char delimiter =
+      call.Has(kDelimiterOption) ? kDelimiters[call.Choice(kDelimiterOption, 0)] : 0;
 
   CsvRecordReader reader;
   if (!reader.Open(csv_path, &error)) {

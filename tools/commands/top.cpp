@@ -70,21 +70,6 @@ constexpr size_t kRankWidth = 4, kTickerWidth = 6, kDateWidth = 6, kLastWidth = 
                  kVolumeWidth = 10, kPercentWidth = 7, kChangeWidth = 8, kTargetWidth = 9,
                  kOtherWidth = 8;
 
-// A price in dollars as typed: digits with at most one decimal point ("12", "12.5", ".5").
-bool ParsePrice(std::string_view text, double* price) {
-  const size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto digits = [](std::string_view part) {
-    return part.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (whole.empty() && fraction.empty()) return false;
-  if (!digits(whole) || !digits(fraction)) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *price);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
 // The other two horizons than the chosen one, in order.
 std::vector<size_t> OtherHorizons(size_t chosen) {
   std::vector<size_t> others;
@@ -222,8 +207,10 @@ constexpr OptionRow kCountOption = {.name = "count",
                                     .high = kMostRows,
                                     .takes = "a count from 0 (every ticker) to 1000000"};
 constexpr OptionRow kFallingOption = {.name = "falling", .value_name = {}, .takes = {}};
-constexpr OptionRow kMinPriceOption = {
-    .name = "min-price", .value_name = "P", .value = OptionValue::kText, .takes = {}};
+constexpr OptionRow kMinPriceOption = {.name = "min-price",
+                                       .value_name = "P",
+                                       .value = OptionValue::kPrice,
+                                       .takes = "a price in dollars, such as 12 or 12.5"};
 constexpr OptionRow kMinVolumeOption = {.name = "min-volume",
                                         .value_name = "V",
                                         .value = OptionValue::kCount,
@@ -239,18 +226,11 @@ int RunTop(const CommandCall& call) {
   const std::string& path = call.Operand(0);
 
   RankingRequest request;
-  const std::string* horizon = call.Value(kHorizonOption);  // "1", "2" or "3", as the parse checked
-  request.horizon = horizon != nullptr ? (*horizon)[0] - '1' : 0;
+  request.horizon = static_cast<int>(call.Choice(kHorizonOption, 0));  // "1" the first
   request.count = static_cast<size_t>(call.Count(kCountOption, 20));
   request.falling = call.Has(kFallingOption);
   const std::string* min_price = call.Value(kMinPriceOption);
-  if (min_price != nullptr) {
-    double price = 0;
-    if (!ParsePrice(*min_price, &price)) {
-      return call.UsageError("--min-price takes a price in dollars, such as 12 or 12.5");
-    }
-    request.min_price = price;
-  }
+  if (min_price != nullptr) request.min_price = call.Price(kMinPriceOption, 0);
   if (call.Has(kMinVolumeOption)) request.min_volume = call.Count(kMinVolumeOption, 0);
   const bool csv = call.Has(kCsvOption);
 

@@ -133,6 +133,15 @@ const Case kCases[] = {
      10,
      {"added DOLD ->2 ->2 ->2 0", "dropped DNEW 1>- 1>- 1>- 0", "moved OK 1>1 1>1 1>2 1"},
      {1, 1, 0, 1, 0, 0, 1, 1, 1, 2}},
+    {"ARecordOfNoCalendarDateIsDamaged",
+     // CAL's newest record in NEW is of 931345, no day: the look-up finds it, and it is
+     // damaged as top takes it; nor does it become NEW's date.
+     {Record("CAL", "930319", {1, 1, 1}), Record("OK", "930319", {1, 1, 1})},
+     {Record("CAL", "930326", {1, 1, 1}), Record("CAL", "931345", {1, 1, 1}),
+      Record("OK", "930326", {1, 1, 1})},
+     10,
+     {"dropped CAL 1>- 1>- 1>- 0"},
+     {0, 1, 0, 0, 1, 0, 0, 1, 0, 1}},
     {"ATickerNoTypedTickerFindsIsNoForecast",
      {Record("low", "930319", {1, 1, 1}), Record("UP", "930319", {1, 1, 1})},
      {Record("low", "930326", {1, 1, 1}), Record("UP", "930326", {1, 1, 1})},

@@ -432,8 +432,12 @@ TEST(ForecastRanking, PageByPageIsTheWholeRanking) {
         EXPECT_EQ(pages.FirstPage().counts.filtered_out, whole.counts.filtered_out);
         EXPECT_EQ(pages.FirstPage().counts.stale, whole.counts.stale);
         const size_t wanted = count == 0 ? rows : std::min(count, rows);
-        if (pages.OnePage()) EXPECT_EQ(pages.FirstPage().rows.size(), wanted);
-        if (wanted > page_rows) EXPECT_FALSE(pages.OnePage());
+        if (pages.OnePage()) {
+          EXPECT_EQ(pages.FirstPage().rows.size(), wanted);
+        }
+        if (wanted > page_rows) {
+          EXPECT_FALSE(pages.OnePage());
+        }
         // Twice, as top --csv does: once to check, once to write.
         for (int run = 0; run < 2; ++run) {
           std::vector<std::string> got;

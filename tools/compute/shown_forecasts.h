@@ -1,8 +1,9 @@
 // Each ticker's forecast as the viewer shows it, for comparing two issues: fed the stored
 // records in key order, it finds the record the viewer's look-up finds for each ticker (by the
 // same rules as the top command's ranking: the ticker's last record at or below its look-up
-// key, intact, and reachable by a typed ticker) and keeps of it only its date and the report's
-// three percents (damped and capped), 20 bytes a ticker, with the issue's newest date.
+// key, sound (whole, of a calendar date) and reachable by a typed ticker) and keeps of it only
+// its date and the report's three percents (damped and capped), 20 bytes a ticker, with the
+// issue's newest date.
 #pragma once
 
 #include <array>

@@ -23,6 +23,7 @@ const OptionRow* FindOption(const CommandRow& row, std::string_view name) {
 // Whether `value` is one the option takes.
 bool ValueIsTaken(const OptionRow& option, std::string_view value) {
   int64_t number = 0;
+  double price = 0;
   switch (option.value) {
     case OptionValue::kNone:
       return false;
@@ -32,6 +33,8 @@ bool ValueIsTaken(const OptionRow& option, std::string_view value) {
       return ParseCount(value, option.low, option.high, &number);
     case OptionValue::kChoice:
       return std::find(option.choices.begin(), option.choices.end(), value) != option.choices.end();
+    case OptionValue::kPrice:
+      return ParsePrice(value, &price);
   }
   return false;
 }
@@ -118,6 +121,20 @@ std::string DidYouMean(std::string_view word, std::span<const std::string_view> 
   const std::string_view nearest = NearestName(word, names);
   if (nearest.empty() || nearest == word) return {};
   return " (did you mean '" + std::string(nearest) + "'?)";
+}
+
+bool ParsePrice(std::string_view text, double* price) {
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto digits = [](std::string_view part) {
+    return part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (whole.empty() && fraction.empty()) return false;
+  if (!digits(whole) || !digits(fraction)) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *price);
+  return error == std::errc() && end == text.data() + text.size();
 }
 
 bool ParseCount(std::string_view text, int64_t low, int64_t high, int64_t* value) {
@@ -315,6 +332,21 @@ int64_t CommandCall::Count(const OptionRow& option, int64_t absent) const {
   int64_t number = absent;
   if (value != nullptr) ParseCount(*value, INT64_MIN, INT64_MAX, &number);
   return number;
+}
+
+double CommandCall::Price(const OptionRow& option, double absent) const {
+  const std::string* value = Value(option);
+  double price = absent;
+  if (value != nullptr && !ParsePrice(*value, &price)) price = absent;
+  return price;
+}
+
+size_t CommandCall::Choice(const OptionRow& option, size_t absent) const {
+  const std::string* value = Value(option);
+  if (value == nullptr) return absent;
+  const auto found = std::find(option.choices.begin(), option.choices.end(), *value);
+  return found != option.choices.end() ? static_cast<size_t>(found - option.choices.begin())
+                                       : absent;
 }
 
 std::string CommandCall::Prefix() const {

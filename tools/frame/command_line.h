@@ -62,6 +62,10 @@ std::string_view NearestName(std::string_view word, std::span<const std::string_
 // " (did you mean 'NAME'?)" for the nearest of `names` to `word`, or empty.
 std::string DidYouMean(std::string_view word, std::span<const std::string_view> names);
 
+// A price in dollars as typed in `text`: digits with at most one decimal point ("12",
+// "12.5", ".5"); false when it is not one.
+bool ParsePrice(std::string_view text, double* price);
+
 // A whole number from `low` to `high` in `text`; false when it is not one.
 bool ParseCount(std::string_view text, int64_t low, int64_t high, int64_t* value);
 

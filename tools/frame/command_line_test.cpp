@@ -171,6 +171,12 @@ TEST(CommandCall, ValuesCountsAndAbsentOnes) {
   EXPECT_EQ(*call.Value(kOptions[1]), "12");
   EXPECT_EQ(call.Count(kOptions[1], 4), 12);
   EXPECT_EQ(call.Count(kOptions[2], 4), 4);
+  // A choice by its place among the row's choices: the first, the last, and none given.
+  for (const auto& [colour, place] : {std::pair<std::string, size_t>{"red", 0}, {"green", 1}}) {
+    const CommandCall chosen(kRow, {"f"}, {{"colour", colour}}, out, err);
+    EXPECT_EQ(chosen.Choice(kOptions[3], 7), place) << colour;
+  }
+  EXPECT_EQ(call.Choice(kOptions[3], 7), 7u);
   EXPECT_EQ(call.OperandOr(0, "-"), "f");
   EXPECT_EQ(call.OperandOr(1, "-"), "-");
   EXPECT_EQ(call.UsageError("expects more"), kExitUsage);

@@ -837,7 +837,7 @@ bool ReplacementFolder::Commit(std::string* detail, std::string* warning,
     descriptor_ = -1;
     if (fsync(parent_) != 0 && errno != EINVAL && warning->empty()) {
       *warning =
-          ErrnoText("the new folder is in place, but cannot sync the folder of " + target_, errno);
+          ErrnoText("cannot sync the folder of " + target_, errno);
     }
     Abandon();
     return true;

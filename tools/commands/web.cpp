@@ -135,7 +135,11 @@ int RunWeb(const CommandCall& call) {
     call.Error() << error;
     return kExitFailure;
   }
-  if (!warning.empty()) call.Error() << "warning: " << warning;
+  if (!warning.empty()) {
+    // The new site stands, but a last step failed: that is no plain success.
+    call.Error() << "the new site is in place at " << folder_path << ", but " << warning;
+    return kExitFailure;
+  }
   if (!quiet) {
     call.Summary() << Counted(pages, "ticker page")
                    << (last_issue ? ", the index" : " and the index")

@@ -836,8 +836,7 @@ bool ReplacementFolder::Commit(std::string* detail, std::string* warning,
     close(descriptor_);
     descriptor_ = -1;
     if (fsync(parent_) != 0 && errno != EINVAL && warning->empty()) {
-      *warning =
-          ErrnoText("cannot sync the folder of " + target_, errno);
+      *warning = ErrnoText("cannot sync the folder of " + target_, errno);
     }
     Abandon();
     return true;

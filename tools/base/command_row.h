@@ -39,7 +39,19 @@ struct OptionRow {
   int64_t high = 0;
   std::span<const std::string_view> choices = {};  // kChoice
   std::string_view takes = {};  // what the usage error says it takes: "a count from 1 to 520"
+  // What it does, for the help's list of options (wrapped to fit; a line feed starts a new
+  // line); empty: the option is left out of the list, the description telling of it.
+  std::string_view help = {};
+  // The value's name in that list when it is not `value_name`: "H" where the usage line
+  // spells the choices "1|2|3".
+  std::string_view help_value_name = {};
 };
+
+// `option` with the help that the help's list of options gives it.
+constexpr OptionRow WithHelp(OptionRow option, std::string_view help) {
+  option.help = help;
+  return option;
+}
 
 // The rows of an option table, each form with what it needs.
 constexpr OptionRow FlagOption(std::string_view name) {

@@ -48,15 +48,7 @@ constexpr char kAccuracyHelp[] =
     "Writes, per horizon, the forecasts judged, those not judgeable (no record in the\n"
     "window), direction right and target reached (count and percent of those judged),\n"
     "and the median absolute error in dollars and in percent: for the whole file,\n"
-    "then for each TICKER named (taken as the viewer takes a ticker).\n"
-    "\n"
-    "Options:\n"
-    "  --csv   write instead one CSV row per judged forecast (of the tickers named,\n"
-    "          if any):\n"
-    "          ticker,date,horizon,last,percent,change,target,realised_date,\n"
-    "          realised_last,realised_change,direction_right,target_reached;\n"
-    "          a ticker that is not printable ASCII is named, and then no CSV\n"
-    "          is written (exit status 1)\n";
+    "then for each TICKER named (taken as the viewer takes a ticker).\n";
 
 constexpr size_t kColumnWidth = 15;
 constexpr size_t kLabelWidth = 24;
@@ -201,7 +193,12 @@ bool IsCsvOutcome(const ForecastOutcome& o) {
          IsCsvText(std::string_view(o.realised_date.data(), o.realised_date.size()));
 }
 
-constexpr OptionRow kCsvOption = FlagOption("csv");
+constexpr OptionRow kCsvOption =
+    WithHelp(FlagOption("csv"),
+             "write instead one CSV row per judged forecast (of the tickers named, if any):\n"
+             "ticker,date,horizon,last,percent,change,target,realised_date, "
+             "realised_last,realised_change,direction_right,target_reached;\na ticker that is not "
+             "printable ASCII is named, and then no CSV\nis written (exit status 1)");
 
 int RunAccuracy(const CommandCall& call) {
   std::ostream& out = call.Out();

@@ -42,15 +42,7 @@ constexpr char kDiffHelp[] =
     "\n"
     "OLD must not be newer than NEW: when OLD's newest date is after NEW's, nothing\n"
     "is compared and the exit status is 1. Two issues of the same date are compared\n"
-    "as any others.\n"
-    "\n"
-    "Options:\n"
-    "  --all   every moved ticker, not only the 10 biggest\n"
-    "  --csv   the same rows as CSV, with a header: ticker,change,old_date,new_date\n"
-    "          and each horizon's old and new percent (old_percent_1_3,\n"
-    "          new_percent_1_3, ... 3_9); a field stays empty where an issue has no\n"
-    "          forecast; the counts then go to standard error. A ticker that is\n"
-    "          not printable ASCII is named, and then no CSV is written (exit 1)\n";
+    "as any others.\n";
 
 constexpr size_t kMostMoved = 10;
 
@@ -178,8 +170,14 @@ bool ReadIssue(const CommandCall& call, const std::string& path, IssueForecasts*
   return true;
 }
 
-constexpr OptionRow kAllOption = FlagOption("all");
-constexpr OptionRow kCsvOption = FlagOption("csv");
+constexpr OptionRow kAllOption =
+    WithHelp(FlagOption("all"), "every moved ticker, not only the 10 biggest");
+constexpr OptionRow kCsvOption = WithHelp(
+    FlagOption("csv"),
+    "the same rows as CSV, with a header: ticker,change,old_date,new_date and each horizon's "
+    "old and new percent (old_percent_1_3, new_percent_1_3, ... 3_9); a field stays empty "
+    "where an issue has no forecast; the counts then go to standard error. A ticker that "
+    "is\nnot printable ASCII is named, and then no CSV is written (exit 1)");
 
 int RunDiff(const CommandCall& call) {
   const std::string& old_path = call.Operand(0);

@@ -40,13 +40,7 @@ constexpr char kHistoryHelp[] =
     "Below the table, a chart of the last price week by week (the newest 34 weeks\n"
     "when there are more), 80 columns wide, with each week's 1-to-3-week target\n"
     "marked in its bar's column, and a line saying where the price scale starts (not\n"
-    "at zero).\n"
-    "\n"
-    "Options:\n"
-    "  --ascii   draw the chart with plain characters instead of UTF-8 block\n"
-    "            characters\n"
-    "  --wide    the full table, 124 columns: the high and low prices and each\n"
-    "            horizon's dollar change too\n";
+    "at zero).\n";
 
 // The most dates below the table that are named as not calendar dates.
 constexpr size_t kUndatedListed = 10;
@@ -144,8 +138,11 @@ void WriteUndated(std::ostream& out, const std::vector<std::string>& undated, si
   out << line << '\n';
 }
 
-constexpr OptionRow kAsciiOption = FlagOption("ascii");
-constexpr OptionRow kWideOption = FlagOption("wide");
+constexpr OptionRow kAsciiOption = WithHelp(
+    FlagOption("ascii"), "draw the chart with plain characters instead of UTF-8 block characters");
+constexpr OptionRow kWideOption = WithHelp(FlagOption("wide"),
+                                           "the full table, 124 columns: the high and low "
+                                           "prices and each horizon's dollar change too");
 
 int RunHistory(const CommandCall& call) {
   std::ostream& out = call.Out();

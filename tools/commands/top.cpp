@@ -39,22 +39,7 @@ constexpr char kTopHelp[] =
     "The table has one line per ticker: the rank, ticker, date, last price, volume in\n"
     "shares, the horizon's percent, dollar change and target, then the other two\n"
     "horizons' percents. A heading line names the horizon and the filters; the counts\n"
-    "stand below the table.\n"
-    "\n"
-    "Options:\n"
-    "  --horizon H     1 (1 to 3 weeks, the default), 2 (2 to 6) or 3 (3 to 9)\n"
-    "  --count N       the N strongest (20 by default; 0: every ticker)\n"
-    "  --falling       lowest percent first (a tie to the lower dollar change)\n"
-    "  --min-price P   only tickers whose last price is at least P dollars (12 or\n"
-    "                  12.5)\n"
-    "  --min-volume V  only tickers whose volume is at least V shares, as the report\n"
-    "                  shows it\n"
-    "  --csv           the same rows as CSV, with a header:\n"
-    "                  rank,ticker,date,last,volume,horizon,percent,change,target and\n"
-    "                  the other two horizons' percents (percent_1_3, percent_2_6,\n"
-    "                  percent_3_9); the counts then go to standard error. A\n"
-    "                  ticker that is not printable ASCII is named, and then no\n"
-    "                  CSV is written (exit status 1)\n";
+    "stand below the table.\n";
 
 constexpr std::string_view kHorizonChoices[] = {"1", "2", "3"};
 constexpr int64_t kMostRows = 1'000'000;
@@ -195,29 +180,50 @@ std::vector<std::string> CountLines(const Ranking& ranking, size_t shown) {
   return lines;
 }
 
-constexpr OptionRow kHorizonOption = {.name = "horizon",
-                                      .value_name = "1|2|3",
-                                      .value = OptionValue::kChoice,
-                                      .choices = kHorizonChoices,
-                                      .takes = "1, 2 or 3 (1 to 3, 2 to 6 or 3 to 9 weeks)"};
+constexpr OptionRow kHorizonOption = {
+    .name = "horizon",
+    .value_name = "1|2|3",
+    .value = OptionValue::kChoice,
+    .choices = kHorizonChoices,
+    .takes = "1, 2 or 3 (1 to 3, 2 to 6 or 3 to 9 weeks)",
+    .help = "1 (1 to 3 weeks, the default), 2 (2 to 6) or 3 (3 to 9)",
+    .help_value_name = "H"};
 constexpr OptionRow kCountOption = {.name = "count",
                                     .value_name = "N",
                                     .value = OptionValue::kCount,
                                     .low = 0,
                                     .high = kMostRows,
-                                    .takes = "a count from 0 (every ticker) to 1000000"};
-constexpr OptionRow kFallingOption = {.name = "falling", .value_name = {}, .takes = {}};
-constexpr OptionRow kMinPriceOption = {.name = "min-price",
-                                       .value_name = "P",
-                                       .value = OptionValue::kPrice,
-                                       .takes = "a price in dollars, such as 12 or 12.5"};
-constexpr OptionRow kMinVolumeOption = {.name = "min-volume",
-                                        .value_name = "V",
-                                        .value = OptionValue::kCount,
-                                        .low = 0,
-                                        .high = kMostVolume,
-                                        .takes = "a number of shares from 0 to 99999900"};
-constexpr OptionRow kCsvOption = {.name = "csv", .value_name = {}, .takes = {}};
+                                    .takes = "a count from 0 (every ticker) to 1000000",
+                                    .help = "the N strongest (20 by default; 0: every ticker)"};
+constexpr OptionRow kFallingOption = {
+    .name = "falling",
+    .value_name = {},
+    .takes = {},
+    .help = "lowest percent first (a tie to the lower dollar change)"};
+constexpr OptionRow kMinPriceOption = {
+    .name = "min-price",
+    .value_name = "P",
+    .value = OptionValue::kPrice,
+    .takes = "a price in dollars, such as 12 or 12.5",
+    .help = "only tickers whose last price is at least P dollars (12 or 12.5)"};
+constexpr OptionRow kMinVolumeOption = {
+    .name = "min-volume",
+    .value_name = "V",
+    .value = OptionValue::kCount,
+    .low = 0,
+    .high = kMostVolume,
+    .takes = "a number of shares from 0 to 99999900",
+    .help = "only tickers whose volume is at least V shares, as the report shows it"};
+constexpr OptionRow kCsvOption = {
+    .name = "csv",
+    .value_name = {},
+    .takes = {},
+    .help =
+        "the same rows as CSV, with a header: "
+        "rank,ticker,date,last,volume,horizon,percent,change,target and the other two "
+        "horizons' percents (percent_1_3, percent_2_6, percent_3_9); the counts then go to "
+        "standard error. A\nticker that is not printable ASCII is named, and then no\nCSV "
+        "is written (exit status 1)"};
 
 int RunTop(const CommandCall& call) {
   std::ostream& out = call.Out();

@@ -296,8 +296,47 @@ std::string WrappedText(std::string_view text, size_t width) {
   return wrapped + '\n';
 }
 
+std::string OptionsHelp(std::span<const OptionRow> options) {
+  const auto form = [](const OptionRow& option) {
+    std::string text = "  --" + std::string(option.name);
+    if (option.value == OptionValue::kNone) return text;
+    return text + ' ' +
+           std::string(option.help_value_name.empty() ? option.value_name : option.help_value_name);
+  };
+  size_t column = 0;
+  for (const OptionRow& option : options) {
+    if (!option.help.empty()) column = std::max(column, form(option).size() + 2);
+  }
+  if (column == 0) return {};
+  column += column % 2;  // on a stop of two columns
+  std::string text = "\nOptions:\n";
+  for (const OptionRow& option : options) {
+    if (option.help.empty()) continue;
+    std::string line = form(option);
+    line.resize(column, ' ');
+    text += line;
+    bool first = true;
+    size_t start = 0;
+    while (start <= option.help.size()) {
+      const size_t end = std::min(option.help.find('\n', start), option.help.size());
+      const std::string wrapped =
+          WrappedText(option.help.substr(start, end - start), kHelpWidth - column);
+      for (size_t at = 0; at < wrapped.size();) {
+        const size_t line_end = wrapped.find('\n', at) + 1;
+        if (!first) text += std::string(column, ' ');
+        text += wrapped.substr(at, line_end - at);
+        first = false;
+        at = line_end;
+      }
+      start = end + 1;
+    }
+  }
+  return text;
+}
+
 std::string HelpText(const CommandRow& row) {
-  std::string text = "usage: " + WrappedUsageLine(row, 7) + "\n\n" + std::string(row.description);
+  std::string text = "usage: " + WrappedUsageLine(row, 7) + "\n\n" + std::string(row.description) +
+                     OptionsHelp(row.options);
   if (!row.exit_status.empty()) {
     // The usage error's status is never broken: on the last line, or else on one of its own.
     constexpr std::string_view kUsageStatus = "2 usage error.";

@@ -44,8 +44,14 @@ std::string WrappedUsageLine(const CommandRow& row, size_t column);
 // each ending with a line feed.
 std::string WrappedText(std::string_view text, size_t width);
 
+// The help's list of the options that have help, after a blank line and "Options:": each
+// option's form ("--NAME VALUE") and its help from two or more columns past the widest form,
+// on a stop of two columns, wrapped there to kHelpWidth. Empty when no option has help.
+std::string OptionsHelp(std::span<const OptionRow> options);
+
 // The command's --help: "usage: " and the wrapped usage line, a blank line, the description,
-// and the "Exit status" paragraph: the row's exit status and the usage error's, wrapped.
+// the list of options, and the "Exit status" paragraph: the row's exit status and the usage
+// error's, wrapped.
 std::string HelpText(const CommandRow& row);
 
 // Writes "forecast-data[ COMMAND]: MESSAGE" and "usage: USAGE" to `err` as two message lines

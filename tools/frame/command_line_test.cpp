@@ -204,6 +204,43 @@ TEST(WrappedText, LinesUpToTheWidthBrokenAtBlanks) {
   for (const Case& c : kCases) EXPECT_EQ(WrappedText(c.text, c.width), c.wrapped) << c.text;
 }
 
+// The list of options lays out each row's help: the column on a stop of two at least two past
+// the widest form, each line at most the help width, a line feed in the help kept.
+TEST(OptionsHelp, EachRowsHelpInAColumnWrappedToTheWidth) {
+  const OptionRow ab = WithHelp(FlagOption("ab"), "x");    // "  --ab": 6 columns
+  const OptionRow abc = WithHelp(FlagOption("abc"), "x");  // 7
+  OptionRow horizon = WithHelp(TextOption("n", "1|2"), "y");
+  horizon.help_value_name = "N";
+  const std::string a70(70, 'a');
+  const std::string fits = a70 + " b", over = a70 + "a b";  // the help outlives the rows
+  struct Case {
+    std::vector<OptionRow> options;
+    std::string help;
+  };
+  const std::vector<Case> kCases = {
+      {{}, ""},
+      {{FlagOption("quiet")}, ""},  // no help: left out
+      {{ab}, "\nOptions:\n  --ab  x\n"},
+      {{abc}, "\nOptions:\n  --abc   x\n"},  // 9 columns: on to 10
+      {{ab, FlagOption("longest-of-all"), abc}, "\nOptions:\n  --ab    x\n  --abc   x\n"},
+      {{WithHelp(TextOption("weeks", "W"), "y")}, "\nOptions:\n  --weeks W   y\n"},
+      {{horizon}, "\nOptions:\n  --n N   y\n"},
+      {{WithHelp(FlagOption("ab"), "x\ny z")}, "\nOptions:\n  --ab  x\n        y z\n"},
+      // 8 columns of form and 72 of help: 80 at most.
+      {{WithHelp(FlagOption("ab"), fits)}, "\nOptions:\n  --ab  " + a70 + " b\n"},
+      {{WithHelp(FlagOption("ab"), over)}, "\nOptions:\n  --ab  " + a70 + "a\n        b\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.help);
+    EXPECT_EQ(OptionsHelp(c.options), c.help);
+  }
+  CommandRow row = kRow;
+  const OptionRow listed[] = {ab};
+  row.options = listed;
+  EXPECT_EQ(HelpText(row),
+            "usage: " + WrappedUsageLine(row, 7) + "\n\nTries the parse.\n\nOptions:\n  --ab  x\n");
+}
+
 TEST(HelpText, EndsWithTheExitStatusOfTheRowAndOfAUsageError) {
   CommandRow row = kRow;
   row.exit_status = "0 tried, 1 a try failed";

@@ -16,6 +16,10 @@
 #include "tools/base/exit_codes.h"
 #include "tools/base/message_text.h"
 
+namespace velt {
+class RecordFile;
+}  // namespace velt
+
 namespace velt::tool {
 
 // What an option's value must be; the dispatcher refuses any other before the command runs.
@@ -84,6 +88,10 @@ struct CommandRow {
   // The operand that names the data file the command reads or writes; kNoDataFile: none.
   // "-" there is a usage error: a data file is a database, never a stream.
   size_t data_file = kNoDataFile;
+  // Whether the frame opens that data file before the command runs: read-only, its layout
+  // checked as a forecast file's, the command handed it as CommandCall::DataFile(). An open
+  // that fails is said on standard error and ends the command with status 1 unrun.
+  bool opens_data_file = false;
   std::string_view description = {};  // --help after the usage line: what it does
   // --help's last paragraph, "Exit status: " and this, then the usage error's status: "0
   // written, 1 bad input or a write failure".
@@ -96,12 +104,13 @@ class CommandCall {
  public:
   CommandCall(const CommandRow& row, std::vector<std::string> operands,
               std::map<std::string, std::string, std::less<>> options, std::ostream& out,
-              std::ostream& err)
+              std::ostream& err, RecordFile* data_file = nullptr)
       : row_(row),
         operands_(std::move(operands)),
         options_(std::move(options)),
         out_(out),
-        err_(err) {}
+        err_(err),
+        data_file_(data_file) {}
 
   const CommandRow& Row() const { return row_; }
   const std::vector<std::string>& Operands() const { return operands_; }
@@ -110,6 +119,9 @@ class CommandCall {
   std::string OperandOr(size_t index, std::string_view absent) const {
     return index < operands_.size() ? operands_[index] : std::string(absent);
   }
+  // The data file the frame opened for a row that opens it, and the operand that names it.
+  RecordFile& DataFile() const { return *data_file_; }
+  const std::string& DataFilePath() const { return operands_[row_.data_file]; }
   // Whether the option (a flag or one with a value) was given. Options are named by their row
   // of the command's table, so that a name typed wrong does not compile.
   bool Has(const OptionRow& option) const { return options_.contains(option.name); }
@@ -157,6 +169,7 @@ class CommandCall {
   std::map<std::string, std::string, std::less<>> options_;
   std::ostream& out_;
   std::ostream& err_;
+  RecordFile* data_file_ = nullptr;
   mutable bool committed_ = false;
 };
 

@@ -216,8 +216,7 @@ int RunAccuracy(const CommandCall& call) {
   }
   named.Settle();
 
-  RecordFile file;
-  if (!OpenForecastData(name, path, &file, err)) return kExitFailure;
+  RecordFile& file = call.DataFile();
   const auto wanted = [&](const ForecastOutcome& outcome) {
     return named.Empty() ||
            named.Find(std::string_view(outcome.ticker.data(), outcome.ticker.size()));
@@ -344,6 +343,7 @@ extern const CommandRow kAccuracyCommand = {
     .options = kAccuracyOptions,
     .tickers_from = 1,
     .data_file = 0,
+    .opens_data_file = true,
     .description = kAccuracyHelp,
     .exit_status =
         "0 written, 1 a ticker named is not in the file, the file could not be read or a row "

@@ -117,7 +117,7 @@ int RunCheck(const CommandCall& call) {
   int64_t records = 0;
   int64_t with_errors = 0;
   int64_t with_warnings = 0;
-  const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
+  const bool read = ReadForecastData(call, [&](const StoredRecord& stored) {
     ++records;
     const std::vector<Finding> findings = RecordFindings(stored);
     bool any_error = false, any_warning = false;
@@ -145,6 +145,7 @@ extern const CommandRow kCheckCommand = {
     .max_operands = 1,
     .operands_named = "DATAFILE",
     .data_file = 0,
+    .opens_data_file = true,
     .description = kCheckHelp,
     .exit_status = "0 no errors (warnings allowed), 1 any error",
     .run = RunCheck,

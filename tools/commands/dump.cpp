@@ -33,8 +33,7 @@ int RunDump(const CommandCall& call) {
   const std::string& path = call.Operand(0);
   const std::string output_path = call.OperandOr(1, "-");
 
-  RecordFile file;
-  if (!OpenForecastData(call.Row().name, path, &file, err)) return kExitFailure;
+  RecordFile& file = call.DataFile();
   OutputFile output;
   if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
     call.Error() << error;
@@ -93,6 +92,7 @@ extern const CommandRow kDumpCommand = {
     .operands_named = "DATAFILE and perhaps TEXT",
     .options = kDumpOptions,
     .data_file = 0,
+    .opens_data_file = true,
     .description = kDumpHelp,
     .exit_status = "0 every record written, 1 a bad file or record or a write failure",
     .run = RunDump,

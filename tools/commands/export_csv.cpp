@@ -92,8 +92,7 @@ int RunExportCsv(const CommandCall& call) {
   const std::string& path = call.Operand(0);
   const std::string output_path = call.OperandOr(1, "-");
 
-  RecordFile file;
-  if (!OpenForecastData(name, path, &file, err)) return kExitFailure;
+  RecordFile& file = call.DataFile();
   OutputFile output;
   if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
     call.Error() << error;
@@ -154,6 +153,7 @@ extern const CommandRow kExportCsvCommand = {
     .operands_named = "DATAFILE and perhaps CSV",
     .options = kExportCsvOptions,
     .data_file = 0,
+    .opens_data_file = true,
     .description = kExportCsvHelp,
     .exit_status = "0 written, 1 a record that cannot be exported, a bad file or a write failure",
     .run = RunExportCsv,

@@ -160,7 +160,7 @@ int RunHistory(const CommandCall& call) {
   std::vector<std::string> undated;  // the first dates that are not calendar dates, as shown
   size_t undated_count = 0;          // and how many there are
   std::deque<ChartWeek> chart;       // the newest weeks that the chart shows
-  const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
+  const bool read = ReadForecastData(call, [&](const StoredRecord& stored) {
     const std::string_view stored_ticker = stored.key.substr(0, kTickerLength);
     if (stored_ticker < ticker) return true;
     if (stored_ticker > ticker) return false;  // key order: the ticker's records are past
@@ -215,6 +215,7 @@ extern const CommandRow kHistoryCommand = {
     .options = kHistoryOptions,
     .tickers_from = 1,
     .data_file = 0,
+    .opens_data_file = true,
     .description = kHistoryHelp,
     .exit_status = "0 written, 1 the ticker is not in the file or the file could not be read",
     .run = RunHistory,

@@ -71,7 +71,7 @@ int RunStats(const CommandCall& call) {
   };
   std::array<int, kForecastNumericFields.size()> unconverted{};
   IssueNewestDate issue_date;  // the rule that top ranks by as well
-  const bool read = ReadForecastData(call, path, [&](const StoredRecord& stored) {
+  const bool read = ReadForecastData(call, [&](const StoredRecord& stored) {
     issue_date.Add(stored);
     if (!IsSoundRecord(stored)) {
       ++damaged;
@@ -151,6 +151,7 @@ extern const CommandRow kStatsCommand = {
     .max_operands = 1,
     .operands_named = "DATAFILE",
     .data_file = 0,
+    .opens_data_file = true,
     .description = kStatsHelp,
     .exit_status = "0 summarised, 1 the file could not be read",
     .run = RunStats,

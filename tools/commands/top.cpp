@@ -234,8 +234,7 @@ int RunTop(const CommandCall& call) {
   if (call.Has(kMinVolumeOption)) request.min_volume = call.Count(kMinVolumeOption, 0);
   const bool csv = call.Has(kCsvOption);
 
-  RecordFile file;
-  if (!OpenForecastData(name, path, &file, err)) return kExitFailure;
+  RecordFile& file = call.DataFile();
   RankingPages pages(file, request);
   std::string error;
   RecordFileResult result = pages.First(&error);
@@ -316,6 +315,7 @@ extern const CommandRow kTopCommand = {
     .operands_named = "DATAFILE",
     .options = kTopOptions,
     .data_file = 0,
+    .opens_data_file = true,
     .description = kTopHelp,
     .exit_status = "0 ranked, 1 the file could not be read or a row cannot be CSV",
     .run = RunTop,

@@ -1,10 +1,12 @@
 // The data tool's dispatch. Every message to standard error is a MessageLine through the tool's
-// MessageStream, every command's words are parsed by its row before it runs, and a command
-// that runs out of memory ends with a message and exit status 1 (its temporary files removed
-// as the stack unwinds), never with an abort.
+// MessageStream, every command's words are parsed by its row before it runs (and the data file
+// of a row that opens one opened for it), and a command that runs out of memory ends with a
+// message and exit status 1 (its temporary files removed as the stack unwinds), never with an
+// abort.
 #include "tools/frame/data_tool.h"
 
 #include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "tools/base/message_text.h"
 #include "tools/command_table.h"
 #include "tools/frame/command_line.h"
+#include "tools/input/data_file_reader.h"
 #include "tools/output/standard_output.h"
 
 #if !defined(VELT_VERSION) || !defined(VELT_COPYRIGHT) || !defined(VELT_LICENSE_STATEMENT)
@@ -54,7 +57,13 @@ int RunCommand(const CommandRow& row, std::span<const std::string> args, std::os
     out << HelpText(row);
     return kExitOk;
   }
-  const CommandCall call(row, std::move(parsed.operands), std::move(parsed.options), out, err);
+  RecordFile data_file;
+  if (row.opens_data_file &&
+      !OpenForecastData(row.name, parsed.operands[row.data_file], &data_file, err)) {
+    return kExitFailure;
+  }
+  const CommandCall call(row, std::move(parsed.operands), std::move(parsed.options), out, err,
+                         row.opens_data_file ? &data_file : nullptr);
   const int code = row.run(call);
   outcome->committed = call.Committed();
   return code;

@@ -1,7 +1,8 @@
 // Tests of the data tool's dispatch: the version, help for the tool and for every command,
 // unknown options of every command and unknown or missing commands as usage errors, empty
-// operands and "-" as a data file refused before any work, and a failed write of standard
-// output a failure in every run, at the very byte it fails.
+// operands and "-" as a data file refused before any work, the data file opened for a row that
+// says so, and a failed write of standard output a failure in every run, at the very byte it
+// fails.
 #include "tools/frame/data_tool.h"
 #include "tests/support/tool_run.h"
 
@@ -280,6 +281,49 @@ TEST(DataTool, EveryRowNamesItsDataFileOperand) {
       if (word == "DATAFILE") data_file = index;
     }
     EXPECT_EQ(row->data_file, data_file);
+    // The frame opens only an operand that every run gives.
+    if (row->opens_data_file) {
+      EXPECT_LT(row->data_file, row->min_operands);
+    }
+  }
+}
+
+// Every command whose row opens its data file is handed it open: a file that is missing or no
+// data file fails before the command runs, with the open's one line and nothing on standard
+// output, and the issue's own data file reaches the command.
+TEST_F(DataToolRunTest, TheFrameOpensTheDataFileOfEveryRowThatSaysSo) {
+  const std::string missing = folder_ / "missing.OPT";
+  struct Case {
+    std::string path;
+    std::string error;  // after "forecast-data NAME: PATH: "; empty: the open succeeds
+  };
+  const Case kCases[] = {
+      {missing, "file not found"},
+      {text_, "is not a data file; it looks like an issue's text"},
+      {data_, ""},
+  };
+  for (const CommandRow* row : CommandTable()) {
+    if (!row->opens_data_file) continue;
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(row->name) + " " + c.path);
+      std::vector<std::string> args = {std::string(row->name)};
+      while (args.size() <= row->min_operands) {
+        args.push_back(args.size() - 1 == row->data_file ? c.path : std::string("ABC"));
+      }
+      const ToolRun run = Tool(args);
+      const std::string opening = "forecast-data " + args[0] + ": " + c.path + ": ";
+      if (c.error.empty()) {
+        EXPECT_EQ(run.code, kExitOk) << run.err;
+        EXPECT_EQ(run.err.find(opening), std::string::npos) << run.err;
+        EXPECT_NE(run.out, "");
+        continue;
+      }
+      EXPECT_EQ(run.code, kExitFailure);
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(run.err.starts_with(opening)) << run.err;
+      EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
   }
 }
 

@@ -72,15 +72,13 @@ bool OpenForecastData(std::string_view command, const std::string& path, RecordF
   return true;
 }
 
-bool ReadForecastData(const CommandCall& call, const std::string& path,
+bool ReadForecastData(const CommandCall& call,
                       const std::function<bool(const StoredRecord&)>& visit) {
-  RecordFile file;
-  if (!OpenForecastData(call.Row().name, path, &file, call.Err())) return false;
   std::string detail;
-  const RecordFileResult result = file.ForEach(visit, &detail);
+  const RecordFileResult result = call.DataFile().ForEach(visit, &detail);
   if (result == RecordFileResult::kOk) return true;
   call.Out().flush();  // what was written of the output stands before the error
-  ReportFileError(call.Err(), call.Row().name, path, result, detail);
+  ReportFileError(call.Err(), call.Row().name, call.DataFilePath(), result, detail);
   return false;
 }
 

@@ -26,11 +26,11 @@ bool OpenForecastData(std::string_view command, const std::string& path, RecordF
 void ReportFileError(std::ostream& err, std::string_view command, const std::string& path,
                      RecordFileResult result, const std::string& detail);
 
-// The command's one pass over the data file `path`: opens it as OpenForecastData does and
+// The command's one pass over the data file the frame opened for it (CommandCall::DataFile):
 // hands `visit` each stored record in key order (false from `visit` ends the pass early, and
 // that is no failure). False, with the error line written after what the command wrote to
-// standard output so far, when the file cannot be opened or read to the end.
-bool ReadForecastData(const CommandCall& call, const std::string& path,
+// standard output so far, when the file cannot be read to the end.
+bool ReadForecastData(const CommandCall& call,
                       const std::function<bool(const StoredRecord&)>& visit);
 
 // Whether a stored record is whole: 96 bytes, stored under its own first 12 as the key.

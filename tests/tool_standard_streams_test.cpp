@@ -203,18 +203,22 @@ TEST_F(StandardStreamsTest, SampleDumpAndExportWriteStandardOutputOrAFile) {
 TEST_F(StandardStreamsTest, ADashIsNeverADataFile) {
   const std::string refusal =
       "a data file cannot be standard input or output (-); name the file (./- for one named -)";
-  const std::vector<std::vector<std::string>> kUsage = {{"load", text_, "-"},
-                                                        {"import-csv", text_, "-"},
-                                                        {"dump", "-"},
-                                                        {"export-csv", "-"},
-                                                        {"check", "-"},
-                                                        {"stats", "-"},
-                                                        {"report", "-", "ABC"},
-                                                        {"history", "-", "ABC"},
-                                                        {"accuracy", "-"},
-                                                        {"top", "-"},
-                                                        {"web", "-", folder_ / "site"},
-                                                        {"dump", "-", copy_}};
+  const std::vector<std::vector<std::string>> kUsage = {
+      {"load", text_, "-"},
+      {"import-csv", text_, "-"},
+      {"dump", "-"},
+      {"export-csv", "-"},
+      {"check", "-"},
+      {"stats", "-"},
+      {"report", "-", "ABC"},
+      {"history", "-", "ABC"},
+      {"accuracy", "-"},
+      {"top", "-"},
+      {"web", "-", folder_ / "site"},
+      {"web", data_, folder_ / "site", "--previous", "-"},
+      {"diff", "-", data_},
+      {"diff", data_, "-"},
+      {"dump", "-", copy_}};
   for (const auto& args : kUsage) {
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.code, kExitUsage) << args[0];

@@ -100,6 +100,8 @@ struct CommandRow {
   // The operand that names the data file the command reads or writes; kNoDataFile: none.
   // "-" there is a usage error: a data file is a database, never a stream.
   size_t data_file = kNoDataFile;
+  // A second operand that names a data file (diff's OLD), refused as "-" the same way.
+  size_t second_data_file = kNoDataFile;
   // Whether the frame opens that data file before the command runs: read-only, its layout
   // checked as a forecast file's, the command handed it as CommandCall::DataFile(). An open
   // that fails is said on standard error and ends the command with status 1 unrun.

@@ -238,6 +238,8 @@ extern const CommandRow kDiffCommand = {
     .max_operands = 2,
     .operands_named = "OLD and NEW",
     .options = kDiffOptions,
+    .data_file = 1,
+    .second_data_file = 0,
     .description = kDiffHelp,
     .exit_status =
         "0 compared, 1 a file could not be read, OLD is newer than NEW or a ticker cannot be "

@@ -74,6 +74,10 @@ int RunWeb(const CommandCall& call) {
   if (IsStandardStream(folder_path)) {
     return call.UsageError("a site is a folder, not standard output (-); name the folder");
   }
+  if (const std::string* old_path = call.Value(kPreviousOption);
+      old_path != nullptr && IsStandardStream(*old_path)) {
+    return call.UsageError(kDataFileNotAStream);
+  }
 
   std::string error;
   std::string tidy_folder;

@@ -224,7 +224,10 @@ bool ParseCommandLine(const CommandRow& row, std::span<const std::string> args,
       return false;
     }
   }
-  if (row.data_file < count && parsed->operands[row.data_file] == "-") {
+  const auto is_dash = [&](size_t index) {
+    return index < count && parsed->operands[index] == "-";
+  };
+  if (is_dash(row.data_file) || is_dash(row.second_data_file)) {
     *error = kDataFileNotAStream;
     return false;
   }

@@ -275,12 +275,16 @@ TEST(DataTool, EveryRowNamesItsDataFileOperand) {
   for (const CommandRow* row : CommandTable()) {
     SCOPED_TRACE(row->name);
     size_t index = 0;
-    size_t data_file = kNoDataFile;
+    std::set<size_t> named;  // the operands that name a data file: DATAFILE, or diff's two
     std::istringstream words{std::string(row->operands)};
     for (std::string word; words >> word; ++index) {
-      if (word == "DATAFILE") data_file = index;
+      if (word == "DATAFILE" || word == "OLD" || word == "NEW") named.insert(index);
     }
-    EXPECT_EQ(row->data_file, data_file);
+    std::set<size_t> in_row;
+    for (const size_t operand : {row->data_file, row->second_data_file}) {
+      if (operand != kNoDataFile) in_row.insert(operand);
+    }
+    EXPECT_EQ(in_row, named);
     // The frame opens only an operand that every run gives.
     if (row->opens_data_file) {
       EXPECT_LT(row->data_file, row->min_operands);

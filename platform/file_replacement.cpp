@@ -95,17 +95,6 @@ struct Look {
   uint64_t inode = 0;
 };
 
-EntryKind KindOfMode(mode_t mode) {
-  if (S_ISREG(mode)) return EntryKind::kRegularFile;
-  if (S_ISDIR(mode)) return EntryKind::kFolder;
-  if (S_ISFIFO(mode)) return EntryKind::kFifo;
-  if (S_ISSOCK(mode)) return EntryKind::kSocket;
-  if (S_ISLNK(mode)) return EntryKind::kSymlink;
-  if (S_ISCHR(mode)) return EntryKind::kCharacterDevice;
-  if (S_ISBLK(mode)) return EntryKind::kBlockDevice;
-  return EntryKind::kOther;
-}
-
 // What stands at `name` in the folder open as `folder`, a symlink not followed.
 Look LookAt(int folder, const std::string& name) {
   struct stat status {};

@@ -15,9 +15,7 @@
 
 namespace velt {
 
-namespace {
-
-EntryKind KindOfMode(mode_t mode) {
+EntryKind KindOfMode(uint32_t mode) {
   if (S_ISREG(mode)) return EntryKind::kRegularFile;
   if (S_ISDIR(mode)) return EntryKind::kFolder;
   if (S_ISFIFO(mode)) return EntryKind::kFifo;
@@ -27,6 +25,8 @@ EntryKind KindOfMode(mode_t mode) {
   if (S_ISBLK(mode)) return EntryKind::kBlockDevice;
   return EntryKind::kOther;
 }
+
+namespace {
 
 // What a file of mode `mode` (not a symlink) is, for a refusal; empty for a regular file.
 std::string KindOf(mode_t mode) {

@@ -41,6 +41,8 @@ enum class EntryKind {
   kUnknown,  // it cannot be looked at
 };
 
+// The kind of a file of the mode `mode` (a stat's st_mode).
+EntryKind KindOfMode(uint32_t mode);
 // The kind of what stands at `path` (lstat).
 EntryKind KindOfEntry(const std::string& path);
 // The kind's name in messages: "a regular file", "nothing", "a folder", "a FIFO", "a socket",

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string_view>
 
 #include "platform/temporary_cleanup.h"
 #include "platform/write_target.h"
@@ -113,19 +114,9 @@ bool SameLook(const Look& a, const Look& b) {
 // entry of a temporary's name that is a regular file with one name, marked for itself and that
 // target, and locked by no run. Any other entry is left as it stands.
 void RemoveLeftovers(int folder, const std::string& target_name) {
-  const int listing = dup(folder);
-  if (listing < 0) return;
-  struct CloseFolder {
-    void operator()(DIR* open_folder) const { closedir(open_folder); }
-  };
-  const std::unique_ptr<DIR, CloseFolder> entries(fdopendir(listing));
-  if (entries == nullptr) {
-    close(listing);
-    return;
-  }
-  rewinddir(entries.get());
-  for (const dirent* entry; (entry = readdir(entries.get())) != nullptr;) {
-    const std::string name = entry->d_name;
+  std::vector<std::string> names;
+  if (!NamesInFolder(folder, &names)) return;
+  for (const std::string& name : names) {
     if (!HasTemporaryShape(name, target_name)) continue;
     const int fd = OpenRegularFileAt(folder, name);
     if (fd < 0) continue;
@@ -247,6 +238,27 @@ std::string TemporaryNameFor(const std::string& target_name, const std::string& 
                              size_t name_max) {
   const std::string long_form = target_name + kLongForm + suffix;
   return long_form.size() <= name_max ? long_form : kShortForm + suffix;
+}
+
+bool NamesInFolder(int folder, std::vector<std::string>* names) {
+  const int listing = dup(folder);
+  if (listing < 0) return false;
+  struct CloseFolder {
+    void operator()(DIR* open_folder) const { closedir(open_folder); }
+  };
+  const std::unique_ptr<DIR, CloseFolder> entries(fdopendir(listing));
+  if (entries == nullptr) {
+    const int error = errno;
+    close(listing);
+    errno = error;
+    return false;
+  }
+  rewinddir(entries.get());
+  for (const dirent* entry; (entry = readdir(entries.get())) != nullptr;) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names->emplace_back(name);
+  }
+  return true;
 }
 
 bool HasTemporaryShape(const std::string& name, const std::string& target_name) {

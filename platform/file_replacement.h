@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velt {
 
@@ -33,6 +34,9 @@ std::string TemporaryNameFor(const std::string& target_name, const std::string& 
 // Whether `name` has the shape of a temporary of `target_name`'s (either form, a suffix of six
 // letters or digits).
 bool HasTemporaryShape(const std::string& name, const std::string& target_name);
+// The names in the folder open as `folder` but "." and "..", read through a copy of the
+// descriptor (the folder's own stays where it was). False with errno set when it cannot be read.
+bool NamesInFolder(int folder, std::vector<std::string>* names);
 
 // Makes an empty file beside `target` (a path as ResolveWriteTarget gives it), named as
 // TemporaryNameFor says, open for reading and writing, registered for removal at an end signal

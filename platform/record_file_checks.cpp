@@ -143,14 +143,14 @@ RecordFileResult CheckSchema(sqlite3* db, std::string* detail) {
 // one statement with both as subqueries took SQLite three times as long to prepare as both
 // of these to prepare and run.
 RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* detail) {
-  Statement spec;
-  int code =
-      Prepare(db, "SELECT record_length, key_offset, key_length FROM file_spec LIMIT 2", &spec);
+  Statement layout_row;
+  int code = Prepare(db, "SELECT record_length, key_offset, key_length FROM file_spec LIMIT 2",
+                     &layout_row);
   if (code != SQLITE_OK) {
     SetDetail(detail, SqliteDetail(db, "table file_spec"));
     return OpenFailure(sqlite3_extended_errcode(db));
   }
-  code = sqlite3_step(spec.get());
+  code = sqlite3_step(layout_row.get());
   if (code == SQLITE_DONE) {
     SetDetail(detail, "table file_spec holds no row");
     return RecordFileResult::kNotRecordFile;
@@ -159,7 +159,7 @@ RecordFileResult ReadLayout(sqlite3* db, RecordFileLayout* layout, std::string* 
     SetDetail(detail, SqliteDetail(db, "table file_spec"));
     return OpenFailure(code);
   }
-  sqlite3_stmt* row = spec.get();
+  sqlite3_stmt* row = layout_row.get();
   int* const fields[] = {&layout->record_length, &layout->key_offset, &layout->key_length};
   for (int column = 0; column < 3; ++column) {
     const sqlite3_int64 value = sqlite3_column_int64(row, column);

@@ -6,7 +6,6 @@
 // each file is one this writer made.
 #include "platform/replacement_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -321,24 +320,13 @@ bool JudgeOldFolder(int folder, const std::string& shown, const FolderMarker& ma
     return false;
   }
   std::sort(listed.begin(), listed.end());
-  const int listing = dup(folder);
-  if (listing < 0) {
+  std::vector<std::string> names;
+  if (!NamesInFolder(folder, &names)) {
     *detail = ErrnoText("cannot read the folder " + shown, errno);
     return false;
   }
-  struct CloseFolder {
-    void operator()(DIR* open_folder) const { closedir(open_folder); }
-  };
-  const std::unique_ptr<DIR, CloseFolder> entries(fdopendir(listing));
-  if (entries == nullptr) {
-    close(listing);
-    *detail = ErrnoText("cannot read the folder " + shown, errno);
-    return false;
-  }
-  rewinddir(entries.get());
-  for (const dirent* entry; (entry = readdir(entries.get())) != nullptr;) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == ".." || name == marker.name) continue;
+  for (const std::string& name : names) {
+    if (name == marker.name) continue;
     struct stat status {};
     const bool looked = fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (looked && IsIdentity(status, keep)) {
@@ -394,22 +382,10 @@ bool RemoveListedFiles(int folder, const FolderMarker& marker, bool finished,
 // Removes what a killed run left beside `target_name` in the folder open as `parent`: each
 // folder of a temporary's name whose marker names it and that target, locked by no run.
 void RemoveLeftoverFolders(int parent, const std::string& target_name, const FolderMarker& marker) {
-  const int listing = dup(parent);
-  if (listing < 0) return;
-  struct CloseFolder {
-    void operator()(DIR* open_folder) const { closedir(open_folder); }
-  };
-  const std::unique_ptr<DIR, CloseFolder> entries(fdopendir(listing));
-  if (entries == nullptr) {
-    close(listing);
-    return;
-  }
-  rewinddir(entries.get());
   std::vector<std::string> names;
-  for (const dirent* entry; (entry = readdir(entries.get())) != nullptr;) {
-    if (HasTemporaryShape(entry->d_name, target_name)) names.emplace_back(entry->d_name);
-  }
+  if (!NamesInFolder(parent, &names)) return;
   for (const std::string& name : names) {
+    if (!HasTemporaryShape(name, target_name)) continue;
     const int folder =
         openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) continue;

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/exit_hooks.h"
+#include "platform/signals/exit_hooks.h"
 #include "store/forecast_file.h"
 #include "support/command_launcher.h"
 #include "support/console_writer.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/virtual_display.h"
+#include "platform/screen/virtual_display.h"
 #include "tests/support/test_end.h"
 
 namespace velt {

@@ -1,7 +1,7 @@
 // The anchors' look-ups and the check of any look-up against the truth.
 #include "bench/anchor_lookups.h"
 
-#include "platform/record_file.h"
+#include "platform/records/record_file.h"
 
 #include <algorithm>
 #include <cstring>

@@ -24,7 +24,7 @@ class LessOrEqualLookup {
 inline constexpr char kDefaultLocking[] = "";
 // Exactly the engine's reading (its open flags too): the shared lock taken by the first read kept
 // for the whole open (a new issue replaces the file by rename, never writes into it), no memory
-// mapping, a 2 MiB page cache (platform/record_file.h).
+// mapping, a 2 MiB page cache (platform/records/record_file.h).
 inline constexpr char kHoldLock[] =
     "PRAGMA locking_mode=EXCLUSIVE; PRAGMA mmap_size=0; PRAGMA cache_size=-2048";
 // The same with four times the page cache, to show what a larger cache would buy.

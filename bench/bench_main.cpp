@@ -21,7 +21,7 @@
 #include "bench/alloc_count.h"
 #include "bench/bench_report.h"
 #include "bench/bench_setup.h"
-#include "platform/record_file.h"
+#include "platform/records/record_file.h"
 
 namespace velt::bench {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench/anchor_lookups.h"
-#include "platform/record_engine.h"
-#include "platform/record_port.h"
+#include "platform/records/record_engine.h"
+#include "platform/records/record_port.h"
 #include "store/record_manager.h"
 
 namespace velt::bench {

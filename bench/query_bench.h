@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bench/bench_data.h"
-#include "platform/exit_hooks.h"
-#include "platform/posix_process_host.h"
-#include "platform/record_engine.h"
-#include "platform/text_screen.h"
-#include "platform/virtual_display.h"
+#include "platform/loader/posix_process_host.h"
+#include "platform/records/record_engine.h"
+#include "platform/screen/text_screen.h"
+#include "platform/screen/virtual_display.h"
+#include "platform/signals/exit_hooks.h"
 #include "store/forecast_file.h"
 #include "support/command_launcher.h"
 #include "support/console_writer.h"

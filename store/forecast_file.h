@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/record_port.h"
+#include "platform/records/record_port.h"
 #include "store/forecast_record.h"
 #include "store/record_manager.h"
 #include "support/command_launcher.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/record_engine.h"
-#include "platform/record_file.h"
-#include "platform/record_file_writer.h"
-#include "platform/virtual_display.h"
+#include "platform/records/record_engine.h"
+#include "platform/records/record_file.h"
+#include "platform/records/record_file_writer.h"
+#include "platform/screen/virtual_display.h"
 #include "store/record_manager.h"
 #include "tests/support/test_end.h"
 

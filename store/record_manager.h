@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/record_port.h"
+#include "platform/records/record_port.h"
 
 namespace velt {
 

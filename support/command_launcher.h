@@ -1,13 +1,13 @@
 // The command launcher: runs an outside program while the viewer waits. The launch algorithm
 // (save the heap's free-block table, hand memory back, load and run, take memory back,
-// restore the table) is written once here against platform/process_host.h, which the POSIX
+// restore the table) is written once here against platform/loader/process_host.h, which the POSIX
 // host and the simulated memory model of the tests implement.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-#include "platform/process_host.h"
+#include "platform/loader/process_host.h"
 #include "support/short_string.h"
 
 namespace velt {

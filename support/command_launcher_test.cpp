@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix_process_host.h"
+#include "platform/loader/posix_process_host.h"
 #include "tests/support/simulated_memory_host.h"
 
 namespace velt {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/display.h"
-#include "platform/exit_hooks.h"
-#include "platform/text_screen.h"
+#include "platform/screen/display.h"
+#include "platform/screen/text_screen.h"
+#include "platform/signals/exit_hooks.h"
 #include "support/line_editor.h"
 #include "support/screen_cells.h"
 #include "support/short_string.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/display.h"
-#include "platform/text_screen.h"
+#include "platform/screen/display.h"
+#include "platform/screen/text_screen.h"
 
 namespace velt {
 

@@ -20,7 +20,7 @@
 
 #include "app/main_driver.h"
 #include "app/product_settings.h"
-#include "platform/record_engine.h"
+#include "platform/records/record_engine.h"
 #include "store/forecast_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_lines.h"

@@ -2,7 +2,10 @@
 # Arrows point down: no source file (tests aside) includes a header of a floor or a room
 # above its own. Floors, top first: tools, app, store, support, platform. Rooms of tools/, top
 # first: the top (main, the command table) and frame/, then commands/, web/, compute/, input/,
-# output/, formats/, and base/ at the bottom, which every room may use.
+# output/, formats/, and base/ at the bottom, which every room may use. Rooms of platform/, one
+# for each outside thing it serves, top first: terminal/ (the display on a real terminal),
+# loader/ (programs run), records/ (the record files), files/ (the data tool's file writing),
+# keys/, screen/ (the screen model), and signals/ at the bottom.
 set -u
 cd "${VELT_SOURCE_DIR:?}"
 
@@ -19,9 +22,17 @@ room() {
     *) echo 99 ;;  # a room not in the order: named below
   esac
 }
-# The room of a path under tools/: its folder, or "top" for a file of tools/ itself.
+platform_room() {
+  case $1 in
+    terminal) echo 7 ;; loader) echo 6 ;; records) echo 5 ;; files) echo 4 ;; keys) echo 3 ;;
+    screen) echo 2 ;; signals) echo 1 ;;
+    *) echo 99 ;;  # a file of platform/ itself, or a room not in the order: named below
+  esac
+}
+# The room of a path under tools/ or platform/: its folder, or "top" for a file of the floor's
+# own folder.
 room_of() {
-  local rest=${1#tools/}
+  local rest=${1#*/}
   case $rest in */*) echo "${rest%%/*}" ;; *) echo top ;; esac
 }
 
@@ -43,9 +54,23 @@ while IFS= read -r file; do
         echo "up a room: $file includes $header"
         failures=$((failures + 1))
       fi
+    elif [ "$from" = platform ] && [ "$to" = platform ]; then
+      a=$(room_of "$file") b=$(room_of "$header")
+      if [ "$a" != "$b" ] && [ "$(platform_room "$b")" -gt "$(platform_room "$a")" ]; then
+        echo "up a room: $file includes $header"
+        failures=$((failures + 1))
+      fi
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find app store support platform tools -name '*.cpp' -o -name '*.h' | grep -v '_test\.cpp$' | sort)
+
+# Every source of platform/ (tests too) lives in a room of the order.
+while IFS= read -r file; do
+  if [ "$(platform_room "$(room_of "$file")")" -eq 99 ]; then
+    echo "a file of platform/ outside its rooms: $file"
+    failures=$((failures + 1))
+  fi
+done < <(find platform -name '*.cpp' -o -name '*.h' | sort)
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures include(s) point up"

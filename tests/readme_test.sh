@@ -3,7 +3,7 @@
 # updated before the install line, the install before the clone before `make run`, and
 # `make test` after them; every page it links exists; and the status table it links lists
 # every status the record engine defines (0, 20 and each kEngine... constant of
-# platform/record_engine.h), each once.
+# platform/records/record_engine.h), each once.
 set -u
 source_dir=${VELT_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 readme="$source_dir/README.md"
@@ -42,7 +42,7 @@ done < <(grep -o '](\([a-z][a-z/._-]*\))' "$readme" | sed 's/^](\(.*\))$/\1/')
 grep -q '(docs/exit-codes.md)' "$readme" || fail "no link to docs/exit-codes.md"
 page="$source_dir/docs/exit-codes.md"
 defined=$( (echo 0; echo 20; sed -n 's/.*constexpr int16_t kEngine[A-Za-z]* = \([0-9]*\);.*/\1/p' \
-  "$source_dir/platform/record_engine.h") | sort -n | tr '\n' ' ')
+  "$source_dir/platform/records/record_engine.h") | sort -n | tr '\n' ' ')
 listed=$(sed -n '/^## Record manager statuses/,/^## /p' "$page" | sed -n 's/^| \([0-9][0-9]*\) |.*/\1/p' |
   sort -n | tr '\n' ' ')
 [[ $defined == "$listed" ]] || fail "statuses defined '$defined', listed '$listed'"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/temporary_cleanup.h"
+#include "platform/files/temporary_cleanup.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/record_texts.h"

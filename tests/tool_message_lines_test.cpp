@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/record_file_writer.h"
+#include "platform/records/record_file_writer.h"
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"

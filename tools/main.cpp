@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_file.h"
-#include "platform/temporary_cleanup.h"
-#include "platform/write_target.h"
+#include "platform/files/input_file.h"
+#include "platform/files/temporary_cleanup.h"
+#include "platform/files/write_target.h"
 #include "tools/frame/data_tool.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/virtual_display.h"
+#include "platform/screen/virtual_display.h"
 #include "support/console_writer.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/key_decoder.h"
-#include "platform/virtual_display.h"
+#include "platform/keys/key_decoder.h"
+#include "platform/screen/virtual_display.h"
 #include "support/console_writer.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/record_engine.h"
+#include "platform/records/record_engine.h"
 #include "store/forecast_record.h"
 #include "store/record_manager.h"
 #include "tests/support/temp_folder.h"

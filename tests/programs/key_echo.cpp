@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/exit_hooks.h"
-#include "platform/terminal_display.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
+#include "platform/signals/exit_hooks.h"
+#include "platform/terminal/terminal_display.h"
 #include "support/console_writer.h"
 
 int main() {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/record_port.h"
+#include "platform/records/record_port.h"
 
 namespace velt::testing {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_screen.h"
-#include "platform/virtual_display.h"
+#include "platform/screen/text_screen.h"
+#include "platform/screen/virtual_display.h"
 
 namespace velt::testing {
 

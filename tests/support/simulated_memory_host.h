@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/process_host.h"
+#include "platform/loader/process_host.h"
 
 namespace velt::testing {
 

@@ -2,7 +2,7 @@
 // carrying the exit code, so the test can look at the screen the program left.
 #pragma once
 
-#include "platform/exit_hooks.h"
+#include "platform/signals/exit_hooks.h"
 
 namespace velt::testing {
 

@@ -13,8 +13,8 @@
 
 #include "app/main_driver.h"
 #include "app/product_settings.h"
-#include "platform/posix_process_host.h"
-#include "platform/record_engine.h"
+#include "platform/loader/posix_process_host.h"
+#include "platform/records/record_engine.h"
 #include "store/forecast_file.h"
 #include "support/command_launcher.h"
 #include "support/console_writer.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/input_file.h"
-#include "platform/write_target.h"
+#include "platform/files/input_file.h"
+#include "platform/files/write_target.h"
 
 namespace velt::tool {
 

@@ -4,7 +4,7 @@
 // ticker, date and field as an error or a warning.
 #include <cstdint>
 
-#include "platform/record_file.h"
+#include "platform/records/record_file.h"
 #include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "support/short_string.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/record_file.h"
-#include "platform/record_file_writer.h"
+#include "platform/records/record_file.h"
+#include "platform/records/record_file_writer.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"

@@ -1,7 +1,7 @@
 // The dump command: every record in key order, streamed to standard output or written into a
 // file that replaces its target only when every record was good; one that load could not
 // take back is named on standard error instead.
-#include "platform/record_file.h"
+#include "platform/records/record_file.h"
 #include "tools/base/input_paths.h"
 #include "tools/base/message_text.h"
 #include "tools/commands/commands.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/record_file.h"
+#include "platform/records/record_file.h"
 #include "store/forecast_record.h"
 #include "tools/base/message_text.h"
 #include "tools/commands/commands.h"

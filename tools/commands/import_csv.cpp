@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/input_file.h"
-#include "platform/record_file.h"
-#include "platform/record_file_writer.h"
+#include "platform/files/input_file.h"
+#include "platform/records/record_file.h"
+#include "platform/records/record_file_writer.h"
 #include "tools/base/input_paths.h"
 #include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
@@ -168,8 +168,7 @@ int RunImportCsv(const CommandCall& call) {
   const std::string& data_path = call.Operand(1);
   const bool quiet = call.Quiet();
   // 0: from the header row.
-  char delimiter =
-      call.Has(kDelimiterOption) ? kDelimiters[call.Choice(kDelimiterOption, 0)] : 0;
+  char delimiter = call.Has(kDelimiterOption) ? kDelimiters[call.Choice(kDelimiterOption, 0)] : 0;
 
   CsvRecordReader reader;
   if (!reader.Open(csv_path, &error)) {

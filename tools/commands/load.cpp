@@ -3,8 +3,8 @@
 #include <map>
 #include <string_view>
 
-#include "platform/record_file.h"
-#include "platform/record_file_writer.h"
+#include "platform/records/record_file.h"
+#include "platform/records/record_file_writer.h"
 #include "tools/base/input_paths.h"
 #include "tools/base/message_text.h"
 #include "tools/commands/commands.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/file_alias.h"
-#include "platform/record_engine.h"
+#include "platform/records/file_alias.h"
+#include "platform/records/record_engine.h"
+#include "platform/screen/cp437.h"
 #include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "store/record_manager.h"

@@ -2,7 +2,7 @@
 // issue makes them.
 #include <string_view>
 
-#include "platform/write_target.h"
+#include "platform/files/write_target.h"
 #include "tools/base/input_paths.h"
 #include "tools/base/message_text.h"
 #include "tools/commands/commands.h"

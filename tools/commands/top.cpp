@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/record_file.h"
+#include "platform/records/record_file.h"
 #include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "support/real_format.h"

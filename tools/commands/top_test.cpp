@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/record_file_writer.h"
+#include "platform/records/record_file_writer.h"
 #include "tests/support/hand_issue.h"
 #include "tests/support/sample_records.h"
 #include "tests/support/temp_folder.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/record_file.h"
-#include "platform/replacement_folder.h"
-#include "platform/write_target.h"
+#include "platform/files/folder_writer.h"
+#include "platform/files/write_target.h"
+#include "platform/records/record_file.h"
 #include "tools/base/input_paths.h"
 #include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
@@ -120,7 +120,7 @@ int RunWeb(const CommandCall& call) {
     last_issue->changes = CompareIssues(last_issue->old_issue, last_issue->new_issue, 0);
   }
 
-  ReplacementFolder site;
+  FolderWriter site;
   if (!site.Begin(folder_path, WebSiteMarker(), IdentityOf(data_path), &error)) {
     call.Error() << error;
     return kExitFailure;

@@ -18,9 +18,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/record_file_writer.h"
-#include "platform/temporary_cleanup.h"
-#include "platform/write_target.h"
+#include "platform/files/temporary_cleanup.h"
+#include "platform/files/write_target.h"
+#include "platform/records/record_file_writer.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/hand_issue.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/record_file.h"
+#include "platform/records/record_file.h"
 
 namespace velt::tool {
 

@@ -3,7 +3,7 @@
 
 #include "app/forecast_report.h"
 #include "app/not_found_screen.h"
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace velt::tool {
 

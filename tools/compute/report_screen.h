@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/exit_hooks.h"
-#include "platform/text_screen.h"
-#include "platform/virtual_display.h"
+#include "platform/screen/text_screen.h"
+#include "platform/screen/virtual_display.h"
+#include "platform/signals/exit_hooks.h"
 #include "store/forecast_record.h"
 #include "support/console_writer.h"
 #include "support/short_string.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/record_file.h"
+#include "platform/records/record_file.h"
 #include "store/forecast_figures.h"
 #include "store/forecast_record.h"
 #include "tools/compute/issue_date.h"

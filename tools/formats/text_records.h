@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input_file.h"
-#include "platform/record_file.h"
+#include "platform/files/input_file.h"
+#include "platform/records/record_file.h"
 #include "store/forecast_record.h"
 
 namespace velt::tool {

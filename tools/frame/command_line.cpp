@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/commit_signals.h"
+#include "platform/files/commit_signals.h"
 #include "support/console_writer.h"
 #include "tools/base/input_paths.h"
 

@@ -2,7 +2,7 @@
 // lines about it.
 #include "tools/input/data_file_reader.h"
 
-#include "platform/input_file.h"
+#include "platform/files/input_file.h"
 #include "tools/base/exit_codes.h"
 #include "tools/base/input_paths.h"
 #include "tools/formats/file_kind.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/record_file.h"
+#include "platform/records/record_file.h"
 #include "store/forecast_record.h"
 #include "tools/base/command_row.h"
 #include "tools/base/message_text.h"

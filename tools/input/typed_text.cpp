@@ -1,7 +1,7 @@
 // Typed text through the viewer's own key decoder, kept as its line editor keeps keys.
 #include "tools/input/typed_text.h"
 
-#include "platform/key_decoder.h"
+#include "platform/keys/key_decoder.h"
 
 namespace velt::tool {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/record_file_writer.h"
-#include "platform/write_target.h"
+#include "platform/files/write_target.h"
+#include "platform/records/record_file_writer.h"
 #include "tools/base/command_row.h"
 
 namespace velt::tool {

@@ -10,8 +10,7 @@
 
 namespace velt::tool {
 
-OutputFile::FileBuffer::FileBuffer(ReplacementFile* file)
-    : file_(file), bytes_(new char[kBufferBytes]) {
+OutputFile::FileBuffer::FileBuffer(FileWriter* file) : file_(file), bytes_(new char[kBufferBytes]) {
   setp(bytes_.get(), bytes_.get() + kBufferBytes);
 }
 

@@ -1,6 +1,6 @@
 // Where a command that writes text or CSV (dump, export-csv, sample) puts it: standard output
 // ("-"), streamed as it is made, or a named file, written into a temporary beside it and put
-// in its place in one step (ReplacementFile) only when the command finishes it whole. A file
+// in its place in one step (FileWriter) only when the command finishes it whole. A file
 // that is abandoned, by the command or by the stack unwinding past it, leaves the old target
 // byte for byte and no temporary. Either way the output goes through a fixed buffer: no
 // command holds what it writes.
@@ -11,8 +11,8 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/replacement_file.h"
-#include "platform/write_target.h"
+#include "platform/files/file_writer.h"
+#include "platform/files/write_target.h"
 
 namespace velt::tool {
 
@@ -29,7 +29,7 @@ class OutputFile {
   // Opens `path` ("-": `standard_output`). A file is refused, with `error` ("PATH: what
   // stands there", "PATH: is the same file as the input ...", "PATH: cannot create a
   // temporary file beside ..."), where it is the file `input` (from `input_path`) or
-  // ReplacementFile::Begin refuses it; nothing is made then.
+  // FileWriter::Begin refuses it; nothing is made then.
   bool Open(const std::string& path, std::ostream& standard_output, const FileIdentity& input,
             const std::string& input_path, std::string* error);
   std::ostream& Stream() { return *stream_; }
@@ -41,7 +41,7 @@ class OutputFile {
   bool Good();
   // Flushes; a file is then synced and put in place of its target (only now is the target
   // replaced). False and `error` when any write failed ("cannot write NAME: reason") or the
-  // file could not be put in place (ReplacementFile::Commit's reason); the target is then as
+  // file could not be put in place (FileWriter::Commit's reason); the target is then as
   // it was.
   bool Finish(std::string* error);
   // Drops a file not finished: the temporary removed, the target untouched. Standard output
@@ -52,7 +52,7 @@ class OutputFile {
   // The buffer between the stream and the replacement file.
   class FileBuffer : public std::streambuf {
    public:
-    explicit FileBuffer(ReplacementFile* file);
+    explicit FileBuffer(FileWriter* file);
 
    protected:
     int_type overflow(int_type byte) override;
@@ -60,11 +60,11 @@ class OutputFile {
 
    private:
     bool Drain();
-    ReplacementFile* file_;
+    FileWriter* file_;
     std::unique_ptr<char[]> bytes_;
   };
 
-  ReplacementFile file_;
+  FileWriter file_;
   std::unique_ptr<FileBuffer> buffer_;
   std::ostream file_stream_{nullptr};
   std::ostream* stream_ = nullptr;

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/temporary_cleanup.h"
+#include "platform/files/temporary_cleanup.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/special_files.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace velt::tool {
 

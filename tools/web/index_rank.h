@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/record_file.h"
+#include "platform/records/record_file.h"
 #include "store/forecast_record.h"
 
 namespace velt::tool {

@@ -39,7 +39,7 @@ class PageOutput {
   PageOutput(const PageOutput&) = delete;
   PageOutput& operator=(const PageOutput&) = delete;
 
-  bool Open(ReplacementFolder& site, const std::string& name, std::string* error) {
+  bool Open(FolderWriter& site, const std::string& name, std::string* error) {
     name_ = name;
     text_.clear();
     return site.CreateFile(name, &file_, error);
@@ -76,7 +76,7 @@ TickerLink LinkTo(std::string_view ticker) { return {TickerPageName(ticker), Sho
 class SiteWriter {
  public:
   SiteWriter(RecordFile& file, const IssueFacts& facts, const IndexRanks& ranks,
-             const PreviousIssue* last_issue, ReplacementFolder& site)
+             const PreviousIssue* last_issue, FolderWriter& site)
       : file_(file),
         facts_(facts),
         ranks_(ranks),
@@ -199,7 +199,7 @@ class SiteWriter {
   const IssueFacts& facts_;
   const IndexRanks& ranks_;
   const PreviousIssue* last_issue_;
-  ReplacementFolder& site_;
+  FolderWriter& site_;
   SitePolicies policies_;
   ReportScreen screen_;
   PageOutput index_;
@@ -248,7 +248,7 @@ bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error) {
 }
 
 bool WriteWebSite(RecordFile& file, const IssueFacts& facts, const PreviousIssue* last_issue,
-                  ReplacementFolder& site, const std::function<void(int64_t records)>& progress,
+                  FolderWriter& site, const std::function<void(int64_t records)>& progress,
                   int64_t* pages, std::string* error) {
   IndexRanks ranks;  // the index's rank column: the top command's order
   if (!ranks.Compute(file, error)) return false;

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/record_file.h"
-#include "platform/replacement_folder.h"
+#include "platform/files/folder_writer.h"
+#include "platform/records/record_file.h"
 #include "tools/web/web_changes_page.h"
 #include "tools/web/web_index.h"
 
@@ -32,7 +32,7 @@ bool ReadIssueFacts(RecordFile& file, IssueFacts* facts, std::string* error);
 // with `error` ("cannot write NAME: reason", or a reading failure) at the first failure; the
 // site is then left to be abandoned.
 bool WriteWebSite(RecordFile& file, const IssueFacts& facts, const PreviousIssue* last_issue,
-                  ReplacementFolder& site, const std::function<void(int64_t records)>& progress,
+                  FolderWriter& site, const std::function<void(int64_t records)>& progress,
                   int64_t* pages, std::string* error);
 
 }  // namespace velt::tool

@@ -1,0 +1,251 @@
+// Tests of the record file writer's commit: the new file's mode, something put in the
+// target's place between Begin and Commit (left as it stands, the temporary gone), a
+// file-size limit reached in the pages that COMMIT writes (named "File too large"), and an
+// end signal while records go in. The old file is compared byte for byte after each failure.
+#include "platform/records/record_file_writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/files/temporary_cleanup.h"
+#include "platform/files/write_target.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/special_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace velt {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildPipes;
+using testing::FolderEntries;
+using testing::ForkedChild;
+
+constexpr RecordFileLayout kLayout{96, 0, 12};
+
+// The 96-byte record of number `index`.
+std::string Record(int index) {
+  std::string record = "T" + std::to_string(100000 + index) + "930326";
+  record.resize(96, '5');
+  return record;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// The number of records in the file at `path`, -1 when it cannot be read as one.
+int RecordsIn(const std::string& path) {
+  sqlite3* db = nullptr;
+  int count = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      count = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return count;
+}
+
+class RecordFileWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeFile(target_, 3);
+    old_bytes_ = Read(target_);
+  }
+  static void MakeFile(const std::string& path, int records) {
+    RecordFileWriter writer;
+    std::string detail;
+    ASSERT_EQ(writer.Begin(path, kLayout, &detail), RecordFileResult::kOk) << detail;
+    for (int index = 0; index < records; ++index) {
+      ASSERT_EQ(writer.Add(Record(index), &detail), RecordFileResult::kOk) << detail;
+    }
+    ASSERT_EQ(writer.Commit(&detail), RecordFileResult::kOk) << detail;
+  }
+  void ExpectOldFileAlone() {
+    EXPECT_EQ(Read(target_), old_bytes_);
+    EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
+    EXPECT_EQ(RegisteredTemporaries(), 0);
+  }
+
+  testing::TempFolder folder_{"velt-writer-"};
+  const std::string target_ = folder_ / "#_930329.OPT";
+  std::string old_bytes_;
+};
+
+// The commit's renames, the second of which may be refused: the first exchange is made, and
+// what comes out under the temporary's name is then swapped for a folder holding a file (as
+// a process racing the tool might), so the writer must put it back.
+struct RacedRenames {
+  bool refuse_the_second = false;
+  int calls = 0;
+  int operator()(int folder, const std::string& from, const std::string& to, RenameMode mode) {
+    ++calls;
+    if (calls > 1 && refuse_the_second) return EIO;
+    const int error = SystemAtomicRename(folder, from, to, mode);
+    if (calls == 1 && error == 0 && mode == RenameMode::kExchange) {
+      unlinkat(folder, from.c_str(), 0);
+      mkdirat(folder, from.c_str(), 0755);
+      const int inside = openat(folder, (from + "/inside").c_str(), O_WRONLY | O_CREAT, 0644);
+      if (inside >= 0) close(inside);
+    }
+    return error;
+  }
+};
+
+// A new file put in place whose replacement then failed is not a plain success, and one
+// whose replacement was undone is no success at all.
+TEST_F(RecordFileWriterTest, AReplacementThatFinishedWithAnErrorIsNoPlainSuccess) {
+  for (const bool refuse_the_second : {false, true}) {
+    SCOPED_TRACE(refuse_the_second ? "the folder cannot be put back" : "the folder is put back");
+    fs::remove_all(target_);
+    MakeFile(target_, 3);
+    RecordFileWriter writer;
+    std::string detail;
+    ASSERT_EQ(writer.Begin(target_, kLayout, &detail), RecordFileResult::kOk) << detail;
+    ASSERT_EQ(writer.Add(Record(7), &detail), RecordFileResult::kOk) << detail;
+    RacedRenames renames{refuse_the_second};
+    EXPECT_EQ(writer.Commit(&detail, std::ref(renames)), RecordFileResult::kIoError);
+    EXPECT_EQ(renames.calls, 2);
+    EXPECT_EQ(RegisteredTemporaries(), 0);
+    if (refuse_the_second) {
+      // The new file stands, and the message says where the folder is now.
+      EXPECT_NE(detail.find(" became a folder while the new file was written, and it cannot be "
+                            "put back"),
+                std::string::npos)
+          << detail;
+      EXPECT_EQ(RecordsIn(target_), 1);
+      EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
+    } else {
+      EXPECT_NE(detail.find(" became a folder while the new file was written; it is left as it "
+                            "stands"),
+                std::string::npos)
+          << detail;
+      EXPECT_TRUE(fs::is_directory(target_));
+      EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
+    }
+  }
+}
+
+TEST_F(RecordFileWriterTest, ANewFileTakesTheUmasksModeAReplacementTheOldOnes) {
+  const mode_t mask_before = umask(027);
+  const std::string path = folder_ / "new.OPT";
+  MakeFile(path, 2);
+  umask(mask_before);
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(RecordsIn(path), 2);
+  ASSERT_EQ(chmod(target_.c_str(), 0604), 0);
+  MakeFile(target_, 5);
+  ASSERT_EQ(stat(target_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0604u);
+  EXPECT_EQ(RecordsIn(target_), 5);
+  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
+}
+
+TEST_F(RecordFileWriterTest, SomethingPutAtTheTargetBeforeTheCommitStays) {
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&)> make;
+    const char* found;
+    EntryKind kind;
+  };
+  const Case kCases[] = {
+      {"FIFO", testing::MakeFifo, "became a FIFO while the new file was written", EntryKind::kFifo},
+      {"folder", [](const std::string& path) { return fs::create_directory(path); },
+       "became a folder", EntryKind::kFolder},
+      {"symlink",
+       [](const std::string& path) { return symlink("#_930329.OPT", path.c_str()) == 0; },
+       "became a symlink", EntryKind::kSymlink},
+  };
+  const std::string path = folder_ / "taken.OPT";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RecordFileWriter writer;
+    std::string detail;
+    ASSERT_EQ(writer.Begin(path, kLayout, &detail), RecordFileResult::kOk) << detail;
+    ASSERT_EQ(writer.Add(Record(1), &detail), RecordFileResult::kOk) << detail;
+    ASSERT_TRUE(c.make(path));
+    EXPECT_EQ(writer.Commit(&detail), RecordFileResult::kIoError);
+    EXPECT_NE(detail.find(path + " " + c.found), std::string::npos) << detail;
+    EXPECT_EQ(KindOfEntry(path), c.kind);
+    EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);  // the old file and what was put there
+    EXPECT_EQ(Read(target_), old_bytes_);
+    EXPECT_EQ(RegisteredTemporaries(), 0);
+    fs::remove_all(path);
+  }
+}
+
+// The pages stay in SQLite's cache until COMMIT writes them (and the journal is off): a limit
+// below the file's size is met there, not in an insert, and named all the same.
+TEST_F(RecordFileWriterTest, AFileSizeLimitMetAtTheCommitIsNamed) {
+  ForkedChild child;
+  ASSERT_TRUE(child.Start([&](const ChildPipes& pipes) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16384, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    RecordFileWriter writer;
+    std::string detail;
+    if (writer.Begin(target_, kLayout, &detail) != RecordFileResult::kOk) return 3;
+    for (int index = 0; index < 400; ++index) {
+      if (writer.Add(Record(index), &detail) != RecordFileResult::kOk) {
+        pipes.Say("insert failed: " + detail + "\n");
+        return 4;
+      }
+    }
+    const RecordFileResult result = writer.Commit(&detail);
+    pipes.Say(std::string(RecordFileResultText(result)) + ": " + detail + "\n");
+    return 0;
+  }));
+  const std::string said = child.ReadLine();
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << said;
+  EXPECT_EQ(
+      said.rfind(std::string(RecordFileResultText(RecordFileResult::kIoError)) + ": commit", 0), 0u)
+      << said;
+  EXPECT_NE(said.find("(File too large)"), std::string::npos) << said;
+  ExpectOldFileAlone();
+}
+
+TEST_F(RecordFileWriterTest, AnEndSignalWhileRecordsGoInRemovesTheTemporary) {
+  ForkedChild child;
+  ASSERT_TRUE(child.Start([&](const ChildPipes& pipes) {
+    RemoveTemporariesOnEndSignals();
+    RecordFileWriter writer;
+    std::string detail;
+    if (writer.Begin(target_, kLayout, &detail) != RecordFileResult::kOk) return 2;
+    for (int index = 0; index < 100; ++index) {
+      if (writer.Add(Record(index), &detail) != RecordFileResult::kOk) return 3;
+    }
+    pipes.Say("ready\n");
+    pipes.WaitForWord();
+    return 0;
+  }));
+  ASSERT_EQ(child.ReadLine(), "ready");
+  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
+  ASSERT_EQ(kill(child.Pid(), SIGHUP), 0);
+  EXPECT_TRUE(testing::EndedBySignal(child.Wait(), SIGHUP));
+  ExpectOldFileAlone();
+}
+
+}  // namespace
+}  // namespace velt

@@ -168,7 +168,8 @@ std::string FormatRealExpanded(double value, int decimals) {
     digits.insert(0, static_cast<size_t>(1 - point), '0');
     point = 1;
   }
-  const size_t keep = static_cast<size_t>(point + decimals);
+  const int kept_digits = point + decimals;
+  const size_t keep = static_cast<size_t>(kept_digits);
   if (digits.size() < keep + 1) digits.append(keep + 1 - digits.size(), '0');
 
   std::string kept = digits.substr(0, keep);

@@ -92,7 +92,8 @@ void ScreenCells::PutPlain(std::string_view text) {
   while (!text.empty()) {
     const int column = screen_.CursorColumn();
     const int row = screen_.CursorRow();
-    const size_t room = static_cast<size_t>(kScreenColumns - column + 1);
+    const int room_cells = kScreenColumns - column + 1;
+    const size_t room = static_cast<size_t>(room_cells);
     const size_t count = std::min(room, text.size());
     screen_.PutRun(column, row, text.substr(0, count));
     text.remove_prefix(count);

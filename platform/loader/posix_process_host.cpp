@@ -120,6 +120,7 @@ uint16_t PosixProcessHost::LoadAndExecute(std::string_view program, std::string_
   std::vector<std::string> words = SplitAtBlanks(parameters);
   words.insert(words.begin(), std::string(program));
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 

@@ -29,7 +29,7 @@ class PosixProcessHost : public ProcessHost {
   using OutputSink = std::function<void(std::string_view)>;
 
   // The most output kept of one run: the last 64 KiB, from the start of a line.
-  static constexpr size_t kOutputTail = 64 * 1024;
+  static constexpr size_t kOutputTail = size_t{64} * 1024;
 
   // The loader code of a run that had to be ended: the program stopped itself, or an end
   // signal came for this program while it ran (or before it started).

@@ -96,7 +96,8 @@ bool TerminalPicture::Draw() {
   for (int row = 0; row < grid_rows; ++row) {
     for (int column = 0; column < grid_columns; ++column) {
       const uint8_t code = shown_.At(column + 1, row + 1);
-      int16_t& cell = drawn_[static_cast<size_t>(row * kScreenColumns + column)];
+      int16_t& cell =
+          drawn_[(static_cast<size_t>(row) * kScreenColumns) + static_cast<size_t>(column)];
       if (cell == code) continue;
       PutCell(row, column, code);
       cell = code;
@@ -113,7 +114,8 @@ bool TerminalPicture::Draw() {
     wclrtoeol(stdscr);
     for (int column = 0; column < grid_columns; ++column) {
       if (notice_row < kScreenRows)
-        drawn_[static_cast<size_t>(notice_row * kScreenColumns + column)] = -1;
+        drawn_[(static_cast<size_t>(notice_row) * kScreenColumns) + static_cast<size_t>(column)] =
+            -1;
     }
     if (cursor_row < grid_rows && cursor_column < grid_columns) {
       wmove(stdscr, cursor_row, cursor_column);

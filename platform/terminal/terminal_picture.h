@@ -48,7 +48,7 @@ class TerminalPicture {
   TextScreen shown_;
   bool have_shown_ = false;
   uint64_t shown_version_ = 0;
-  std::array<int16_t, kScreenColumns * kScreenRows> drawn_{};
+  std::array<int16_t, size_t{kScreenColumns} * kScreenRows> drawn_{};
   bool redraw_all_ = true;
   int term_rows_ = 0;
   int term_columns_ = 0;

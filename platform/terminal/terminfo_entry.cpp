@@ -50,6 +50,8 @@ constexpr TerminfoKey kTerminfoKeys[] = {
 
 std::string Capability(const char* name) {
   char* value = tigetstr(name);
+  // curses answers (char*)-1 for a name that is not a string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return value;
 }

@@ -17,7 +17,7 @@ ReportScreen::ReportScreen() : console_(screen_, display_, end_) {
 
 std::string ReportScreen::Rows(int first, int last) const {
   // At most three bytes a cell and a line end a row.
-  std::array<char, (kScreenColumns * 3 + 1) * kScreenRows> text;
+  std::array<char, ((size_t{kScreenColumns} * 3) + 1) * kScreenRows> text;
   size_t length = 0;
   for (int row = first; row <= last; ++row) {
     std::string_view cells = screen_.Row(row);

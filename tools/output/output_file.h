@@ -24,7 +24,7 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // The bytes gathered before each write to the file.
-  static constexpr size_t kBufferBytes = 64 * 1024;
+  static constexpr size_t kBufferBytes = size_t{64} * 1024;
 
   // Opens `path` ("-": `standard_output`). A file is refused, with `error` ("PATH: what
   // stands there", "PATH: is the same file as the input ...", "PATH: cannot create a

@@ -3,7 +3,6 @@
 // The viewer never writes; the data tool makes every file through this module.
 #include "platform/records/record_file_writer.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -82,9 +81,10 @@ void RecordFileWriter::CloseDatabase() {
 
 void RecordFileWriter::Abandon() {
   CloseDatabase();
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
   if (temporary_.empty()) return;
   RemoveTemporary(temporary_);
-  unlink((temporary_ + "-journal").c_str());
   temporary_.clear();
 }
 
@@ -107,7 +107,10 @@ RecordFileResult RecordFileWriter::Begin(const std::string& path, const RecordFi
     SetDetail(detail, refusal);
     return RecordFileResult::kIoError;
   }
-  close(temporary.descriptor);  // SQLite opens it by name
+  // The temporary is held open and SQLite given its descriptor's name, so every page goes
+  // into the file made here, whatever its name comes to stand for meanwhile; the journal is
+  // off, so SQLite makes no file beside it.
+  descriptor_ = temporary.descriptor;
   temporary_ = temporary.path;
   new_file_mode_ = temporary.mode;
   path_ = target.path;
@@ -116,8 +119,8 @@ RecordFileResult RecordFileWriter::Begin(const std::string& path, const RecordFi
     Abandon();
     return result;
   };
-  const int opened =
-      sqlite3_open_v2(PlainName(temporary_).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  const std::string held_name = "/proc/self/fd/" + std::to_string(descriptor_);
+  const int opened = sqlite3_open_v2(held_name.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (opened != SQLITE_OK) {
     SetDetail(detail, SqliteDetail(db_, "cannot open " + temporary_));
     return fail(RecordFileResult::kIoError);
@@ -188,11 +191,10 @@ RecordFileResult RecordFileWriter::Commit(std::string* detail, const AtomicRenam
   const int closed = sqlite3_close(db_);
   db_ = nullptr;
   if (closed != SQLITE_OK) return fail("cannot close " + temporary_);
-  const int fd = open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(ErrnoText("cannot open", temporary_));
   std::string failure;
-  const bool finished = FinishTemporary(fd, new_file_mode_, temporary_, path_, &failure);
-  close(fd);
+  const bool finished = FinishTemporary(descriptor_, new_file_mode_, temporary_, path_, &failure);
+  close(descriptor_);
+  descriptor_ = -1;
   if (!finished) return fail(failure);
   // What stands at the target now is looked at and replaced in one step.
   const ReplaceResult replaced = ReplaceWithTemporary(temporary_, path_, &failure, atomic_rename);

@@ -52,6 +52,7 @@ class RecordFileWriter {
   ::sqlite3_stmt* insert_ = nullptr;
   std::string path_;
   std::string temporary_;  // empty when there is none
+  int descriptor_ = -1;    // the temporary, held open from Begin to Commit
   unsigned new_file_mode_ = 0;
   RecordFileLayout layout_;
 };

@@ -247,5 +247,59 @@ TEST_F(RecordFileWriterTest, AnEndSignalWhileRecordsGoInRemovesTheTemporary) {
   ExpectOldFileAlone();
 }
 
+// The name of the one temporary beside the target while a writer is open.
+std::string TemporaryName(const testing::TempFolder& folder) {
+  for (const auto& [name, state] : FolderEntries(folder.Path())) {
+    if (name.rfind("#_930329.OPT.tmp-", 0) == 0) return name;
+  }
+  return {};
+}
+
+// The temporary is written and finished through the descriptor made at Begin: a file put under
+// its name meanwhile (the temporary moved away) is neither written, nor given the new file's
+// mode, nor put in place, and the moved temporary is not the writer's to remove.
+TEST_F(RecordFileWriterTest, AFileUnderTheTemporarysNameMeanwhileIsLeftAlone) {
+  ASSERT_EQ(chmod(target_.c_str(), 0644), 0);
+  RecordFileWriter writer;
+  std::string detail;
+  ASSERT_EQ(writer.Begin(target_, kLayout, &detail), RecordFileResult::kOk) << detail;
+  const std::string temporary = TemporaryName(folder_);
+  ASSERT_FALSE(temporary.empty());
+  const std::string moved = folder_ / "moved-away";
+  ASSERT_EQ(rename((folder_ / temporary).c_str(), moved.c_str()), 0);
+  const std::string decoy = folder_ / temporary;
+  { std::ofstream(decoy, std::ios::binary) << "someone else's file\n"; }
+  ASSERT_EQ(chmod(decoy.c_str(), 0600), 0);
+  ASSERT_EQ(writer.Add(Record(1), &detail), RecordFileResult::kOk) << detail;
+  EXPECT_EQ(writer.Commit(&detail), RecordFileResult::kIoError);
+  EXPECT_NE(detail.find("is not the file that was written any more"), std::string::npos) << detail;
+  EXPECT_EQ(Read(decoy), "someone else's file\n");
+  struct stat status {};
+  ASSERT_EQ(stat(decoy.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(Read(target_), old_bytes_);
+  EXPECT_EQ(RecordsIn(moved), 1);  // the records went into the file made at Begin
+  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 3u);
+  EXPECT_EQ(RegisteredTemporaries(), 0);
+}
+
+// SQLite keeps no journal beside the temporary, so a file of that name is never the
+// writer's: an abandoned write leaves it.
+TEST_F(RecordFileWriterTest, AFileNamedAsTheTemporarysJournalStays) {
+  std::string journal;
+  {
+    RecordFileWriter writer;
+    std::string detail;
+    ASSERT_EQ(writer.Begin(target_, kLayout, &detail), RecordFileResult::kOk) << detail;
+    ASSERT_EQ(writer.Add(Record(1), &detail), RecordFileResult::kOk) << detail;
+    journal = folder_ / (TemporaryName(folder_) + "-journal");
+    std::ofstream(journal, std::ios::binary) << "not the writer's\n";
+  }
+  EXPECT_EQ(Read(journal), "not the writer's\n");
+  EXPECT_EQ(Read(target_), old_bytes_);
+  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
+  EXPECT_EQ(RegisteredTemporaries(), 0);
+}
+
 }  // namespace
 }  // namespace velt

@@ -17,6 +17,7 @@
 
 #include "platform/files/write_target.h"
 #include "platform/records/record_file.h"
+#include "tests/support/broken_data_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/record_file_maker.h"
@@ -65,23 +66,10 @@ class OutputFailureTest : public ::testing::Test {
     ASSERT_EQ(CreateRecordFile(data_, {96, 0, 12}, views, &detail), RecordFileResult::kOk)
         << detail;
   }
-  // The sample issue's records, with its last leaf page overwritten: the file opens, and
-  // reading its records fails after most of them.
+  // A data file that opens, and reading its records fails after most of them.
   void MakeDataBrokenAtTheEnd() {
-    MakeData(MakeSampleIssue({300, 4, 5}));
-    std::string bytes, error;
-    ASSERT_TRUE(ReadWholeFile(data_, &bytes, &error)) << error;
-    // The header's page size, two bytes big-endian.
-    const size_t page = size_t{static_cast<unsigned char>(bytes[16])} * 256 +
-                        size_t{static_cast<unsigned char>(bytes[17])};
-    ASSERT_GT(page, 0u);
-    size_t last_leaf = 0;
-    for (size_t start = page; start + page <= bytes.size(); start += page) {
-      if (bytes[start] == 0x0A) last_leaf = start;  // a leaf page of the records' B-tree
-    }
-    ASSERT_GT(last_leaf, page);
-    bytes.replace(last_leaf, page, std::string(page, '\xFF'));
-    ASSERT_TRUE(WriteWholeFile(data_, bytes, &error)) << error;
+    std::string error;
+    ASSERT_TRUE(MakeDataFileBrokenAtTheEnd(data_, &error)) << error;
   }
   void WriteOld(const std::string& path) {
     std::string error;

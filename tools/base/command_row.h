@@ -102,9 +102,10 @@ struct CommandRow {
   size_t data_file = kNoDataFile;
   // A second operand that names a data file (diff's OLD), refused as "-" the same way.
   size_t second_data_file = kNoDataFile;
-  // Whether the frame opens that data file before the command runs: read-only, its layout
-  // checked as a forecast file's, the command handed it as CommandCall::DataFile(). An open
-  // that fails is said on standard error and ends the command with status 1 unrun.
+  // Whether the frame opens the data files before the command runs, in the order of their
+  // operands: read-only, each one's layout checked as a forecast file's, the command handed
+  // them as CommandCall::DataFile() and SecondDataFile(). The first open that fails is said on
+  // standard error and ends the command with status 1 unrun.
   bool opens_data_file = false;
   std::string_view description = {};  // --help after the usage line: what it does
   // --help's last paragraph, "Exit status: " and this, then the usage error's status: "0
@@ -118,13 +119,15 @@ class CommandCall {
  public:
   CommandCall(const CommandRow& row, std::vector<std::string> operands,
               std::map<std::string, std::string, std::less<>> options, std::ostream& out,
-              std::ostream& err, RecordFile* data_file = nullptr)
+              std::ostream& err, RecordFile* data_file = nullptr,
+              RecordFile* second_data_file = nullptr)
       : row_(row),
         operands_(std::move(operands)),
         options_(std::move(options)),
         out_(out),
         err_(err),
-        data_file_(data_file) {}
+        data_file_(data_file),
+        second_data_file_(second_data_file) {}
 
   const CommandRow& Row() const { return row_; }
   const std::vector<std::string>& Operands() const { return operands_; }
@@ -136,6 +139,9 @@ class CommandCall {
   // The data file the frame opened for a row that opens it, and the operand that names it.
   RecordFile& DataFile() const { return *data_file_; }
   const std::string& DataFilePath() const { return operands_[row_.data_file]; }
+  // The same for the row's second data file (diff's OLD).
+  RecordFile& SecondDataFile() const { return *second_data_file_; }
+  const std::string& SecondDataFilePath() const { return operands_[row_.second_data_file]; }
   // Whether the option (a flag or one with a value) was given. Options are named by their row
   // of the command's table, so that a name typed wrong does not compile.
   bool Has(const OptionRow& option) const { return options_.contains(option.name); }
@@ -184,6 +190,7 @@ class CommandCall {
   std::ostream& out_;
   std::ostream& err_;
   RecordFile* data_file_ = nullptr;
+  RecordFile* second_data_file_ = nullptr;
   mutable bool committed_ = false;
 };
 

@@ -157,14 +157,13 @@ std::vector<std::string> CountLines(const IssueChanges& changes, const std::stri
   return lines;
 }
 
-bool ReadIssue(const CommandCall& call, const std::string& path, IssueForecasts* issue) {
-  std::ostream& err = call.Err();
-  RecordFile file;
-  if (!OpenForecastData(call.Row().name, path, &file, err)) return false;
+// Reads the issue of the data file the frame opened for it.
+bool ReadIssue(const CommandCall& call, RecordFile& file, const std::string& path,
+               IssueForecasts* issue) {
   std::string error;
   const RecordFileResult result = ReadShownForecasts(file, issue, &error);
   if (result != RecordFileResult::kOk) {
-    ReportFileError(err, call.Row().name, path, result, error);
+    ReportFileError(call.Err(), call.Row().name, path, result, error);
     return false;
   }
   return true;
@@ -180,12 +179,12 @@ constexpr OptionRow kCsvOption = WithHelp(
     "is\nnot printable ASCII is named, and then no CSV is written (exit 1)");
 
 int RunDiff(const CommandCall& call) {
-  const std::string& old_path = call.Operand(0);
-  const std::string& new_path = call.Operand(1);
+  const std::string& old_path = call.SecondDataFilePath();
+  const std::string& new_path = call.DataFilePath();
   const bool all = call.Has(kAllOption);
   IssueForecasts old_issue, new_issue;
-  if (!ReadIssue(call, old_path, &old_issue)) return kExitFailure;
-  if (!ReadIssue(call, new_path, &new_issue)) return kExitFailure;
+  if (!ReadIssue(call, call.SecondDataFile(), old_path, &old_issue)) return kExitFailure;
+  if (!ReadIssue(call, call.DataFile(), new_path, &new_issue)) return kExitFailure;
   if (old_issue.newest_date > new_issue.newest_date) {
     call.Error() << old_path << " (" << old_issue.newest_date << ") is newer than " << new_path
                  << " (" << IssueDate(new_issue.newest_date) << "): give the older issue first";
@@ -240,6 +239,7 @@ extern const CommandRow kDiffCommand = {
     .options = kDiffOptions,
     .data_file = 1,
     .second_data_file = 0,
+    .opens_data_file = true,
     .description = kDiffHelp,
     .exit_status =
         "0 compared, 1 a file could not be read, OLD is newer than NEW or a ticker cannot be "

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/broken_data_file.h"
 #include "tests/support/hand_issue.h"
 #include "tests/support/temp_folder.h"
 
@@ -212,6 +214,38 @@ TEST_F(DiffTest, UsageErrorsAndUnreadableFiles) {
   EXPECT_EQ(help.code, kExitOk);
   EXPECT_EQ(help.out.rfind("usage: forecast-data diff OLD NEW [--all] [--csv]", 0), 0u);
   EXPECT_NE(Tool({"--help"}).out.find("\n  forecast-data diff OLD NEW"), std::string::npos);
+}
+
+// Both files are opened, OLD first, before either is read: the first that cannot be opened
+// is the one named, and only then is a file that cannot be read to its end named.
+TEST_F(DiffTest, TheFirstFileThatFailsIsTheOneNamed) {
+  const std::string broken = folder_ / "broken.OPT";
+  std::string error;
+  ASSERT_TRUE(MakeDataFileBrokenAtTheEnd(broken, &error)) << error;
+  const std::string no_old = folder_ / "no-old.OPT";
+  const std::string no_new = folder_ / "no-new.OPT";
+  constexpr char kMissing[] = "file not found";
+  constexpr char kUnreadable[] = "database disk image is malformed";
+  struct Case {
+    std::string old_path, new_path;
+    std::string named;  // the one file named
+    std::string error;
+  };
+  const Case kCases[] = {
+      {no_old, new_, no_old, kMissing},    {old_, no_new, no_new, kMissing},
+      {no_old, no_new, no_old, kMissing},  {broken, new_, broken, kUnreadable},
+      {old_, broken, broken, kUnreadable}, {broken, no_new, no_new, kMissing},
+      {no_old, broken, no_old, kMissing},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.old_path + " " + c.new_path);
+    const ToolRun run = Tool({"diff", c.old_path, c.new_path});
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("forecast-data diff: " + c.named + ": ")) << run.err;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // file that replaces its target only when every record was good; one that load could not
 // take back is named on standard error instead.
 #include "platform/records/record_file.h"
-#include "tools/base/input_paths.h"
 #include "tools/base/message_text.h"
 #include "tools/commands/commands.h"
 #include "tools/formats/text_records.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/output/output_file.h"
-#include "tools/output/standard_output.h"
+#include "tools/output/records_output.h"
 
 namespace velt::tool {
 
@@ -27,22 +26,15 @@ constexpr char kDumpHelp[] =
     "output (\"N records written to TEXT\"); --quiet leaves it out.\n";
 
 int RunDump(const CommandCall& call) {
-  std::ostream& out = call.Out();
-  std::ostream& err = call.Err();
-  std::string error;
-  const std::string& path = call.Operand(0);
-  const std::string output_path = call.OperandOr(1, "-");
-
+  const std::string& path = call.DataFilePath();
   RecordFile& file = call.DataFile();
   OutputFile output;
-  if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
-    call.Error() << error;
-    return kExitFailure;
-  }
+  if (!OpenRecordsOutput(call, 1, &output)) return kExitFailure;
   // A file gets nothing more after a bad record: it is not put in place.
   const bool to_file = !output.ToStandardOutput();
   int number = 0;
   int bad = 0;
+  std::string error;
   const RecordFileResult result = file.ForEach(
       [&](const StoredRecord& stored) {
         ++number;
@@ -61,20 +53,18 @@ int RunDump(const CommandCall& call) {
       &error);
   if (to_file && (result != RecordFileResult::kOk || bad > 0)) {
     output.Abandon();
-    if (result != RecordFileResult::kOk) ReportFileError(err, call.Row().name, path, result, error);
-    call.Error() << output_path << " not written";
+    if (result != RecordFileResult::kOk) {
+      ReportFileError(call.Err(), call.Row().name, path, result, error);
+    }
+    call.Error() << output.Name() << " not written";
     return kExitFailure;
   }
-  if (!call.CommitTarget([&] { return output.Finish(&error); })) {
-    call.Error() << error;
-    return kExitFailure;
-  }
+  // Only standard output is left to finish after a failed read: what was read of the file
+  // stands before the error.
+  if (!FinishRecordsOutput(call, &output, number)) return kExitFailure;
   if (result != RecordFileResult::kOk) {
-    ReportFileError(err, call.Row().name, path, result, error);
+    ReportFileError(call.Err(), call.Row().name, path, result, error);
     return kExitFailure;
-  }
-  if (to_file && !call.Quiet()) {
-    call.Summary() << Counted(number, "record") << " written to " << output_path;
   }
   return bad == 0 ? kExitOk : kExitFailure;
 }

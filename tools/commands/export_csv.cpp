@@ -13,6 +13,7 @@
 #include "tools/formats/forecast_csv.h"
 #include "tools/input/data_file_reader.h"
 #include "tools/output/output_file.h"
+#include "tools/output/records_output.h"
 
 namespace velt::tool {
 
@@ -85,19 +86,12 @@ ExportPass RunPass(RecordFile& file, const CommandCall& call, const std::string&
 }
 
 int RunExportCsv(const CommandCall& call) {
-  std::ostream& out = call.Out();
   std::ostream& err = call.Err();
   const std::string_view name = call.Row().name;
-  std::string error;
-  const std::string& path = call.Operand(0);
-  const std::string output_path = call.OperandOr(1, "-");
-
+  const std::string& path = call.DataFilePath();
   RecordFile& file = call.DataFile();
   OutputFile output;
-  if (!output.Open(output_path, out, IdentityOf(path), path, &error)) {
-    call.Error() << error;
-    return kExitFailure;
-  }
+  if (!OpenRecordsOutput(call, 1, &output)) return kExitFailure;
   const bool to_file = !output.ToStandardOutput();
   auto refused = [&](const ExportPass& pass, std::string_view consequence) {
     call.Error() << pass.bad << " of " << Counted(pass.records, "record")
@@ -122,7 +116,7 @@ int RunExportCsv(const CommandCall& call) {
     output.Abandon();
     if (pass.result != RecordFileResult::kOk) {
       ReportFileError(err, name, path, pass.result, pass.error);
-      if (to_file) call.Error() << output_path << " not written";
+      if (to_file) call.Error() << output.Name() << " not written";
       return kExitFailure;
     }
     // To standard output only when the file changed between the two passes.
@@ -130,14 +124,7 @@ int RunExportCsv(const CommandCall& call) {
                                  : "the file changed after it was checked; the CSV written "
                                    "stops before the first of them");
   }
-  if (!call.CommitTarget([&] { return output.Finish(&error); })) {
-    call.Error() << error;
-    return kExitFailure;
-  }
-  if (to_file && !call.Quiet()) {
-    call.Summary() << Counted(pass.records, "record") << " written to " << output_path;
-  }
-  return kExitOk;
+  return FinishRecordsOutput(call, &output, pass.records) ? kExitOk : kExitFailure;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The data tool's dispatch. Every message to standard error is a MessageLine through the tool's
-// MessageStream, every command's words are parsed by its row before it runs (and the data file
-// of a row that opens one opened for it), and a command that runs out of memory ends with a
+// MessageStream, every command's words are parsed by its row before it runs (and the data files
+// of a row that opens them opened for it), and a command that runs out of memory ends with a
 // message and exit status 1 (its temporary files removed as the stack unwinds), never with an
 // abort.
 #include "tools/frame/data_tool.h"
@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/base/exit_codes.h"
@@ -45,6 +46,22 @@ struct RunOutcome {
   bool committed = false;    // the command's new target stands
 };
 
+// Opens the row's data file and its second one, if it names one, in the order of their
+// operands; false after the first open that fails has said why.
+bool OpenDataFiles(const CommandRow& row, const std::vector<std::string>& operands,
+                   RecordFile* data_file, RecordFile* second_data_file, std::ostream& err) {
+  struct Opening {
+    size_t operand;
+    RecordFile* file;
+  } openings[] = {{row.data_file, data_file}, {row.second_data_file, second_data_file}};
+  if (openings[1].operand < openings[0].operand) std::swap(openings[0], openings[1]);
+  for (const Opening& opening : openings) {
+    if (opening.operand == kNoDataFile) continue;
+    if (!OpenForecastData(row.name, operands[opening.operand], opening.file, err)) return false;
+  }
+  return true;
+}
+
 int RunCommand(const CommandRow& row, std::span<const std::string> args, std::ostream& out,
                std::ostream& err, RunOutcome* outcome) {
   outcome->command = row.name;
@@ -57,13 +74,15 @@ int RunCommand(const CommandRow& row, std::span<const std::string> args, std::os
     out << HelpText(row);
     return kExitOk;
   }
-  RecordFile data_file;
+  RecordFile data_file, second_data_file;
   if (row.opens_data_file &&
-      !OpenForecastData(row.name, parsed.operands[row.data_file], &data_file, err)) {
+      !OpenDataFiles(row, parsed.operands, &data_file, &second_data_file, err)) {
     return kExitFailure;
   }
+  const bool second = row.opens_data_file && row.second_data_file != kNoDataFile;
   const CommandCall call(row, std::move(parsed.operands), std::move(parsed.options), out, err,
-                         row.opens_data_file ? &data_file : nullptr);
+                         row.opens_data_file ? &data_file : nullptr,
+                         second ? &second_data_file : nullptr);
   const int code = row.run(call);
   outcome->committed = call.Committed();
   return code;

@@ -287,14 +287,14 @@ TEST(DataTool, EveryRowNamesItsDataFileOperand) {
     EXPECT_EQ(in_row, named);
     // The frame opens only an operand that every run gives.
     if (row->opens_data_file) {
-      EXPECT_LT(row->data_file, row->min_operands);
+      for (const size_t operand : in_row) EXPECT_LT(operand, row->min_operands);
     }
   }
 }
 
-// Every command whose row opens its data file is handed it open: a file that is missing or no
-// data file fails before the command runs, with the open's one line and nothing on standard
-// output, and the issue's own data file reaches the command.
+// Every command whose row opens its data files is handed them open: a file that is missing or
+// no data file fails before the command runs, with the open's one line and nothing on standard
+// output, and the issue's own data file reaches the command (diff's OLD and NEW both).
 TEST_F(DataToolRunTest, TheFrameOpensTheDataFileOfEveryRowThatSaysSo) {
   const std::string missing = folder_ / "missing.OPT";
   struct Case {
@@ -312,7 +312,9 @@ TEST_F(DataToolRunTest, TheFrameOpensTheDataFileOfEveryRowThatSaysSo) {
       SCOPED_TRACE(std::string(row->name) + " " + c.path);
       std::vector<std::string> args = {std::string(row->name)};
       while (args.size() <= row->min_operands) {
-        args.push_back(args.size() - 1 == row->data_file ? c.path : std::string("ABC"));
+        const size_t operand = args.size() - 1;
+        const bool data_file = operand == row->data_file || operand == row->second_data_file;
+        args.push_back(data_file ? c.path : std::string("ABC"));
       }
       const ToolRun run = Tool(args);
       const std::string opening = "forecast-data " + args[0] + ": " + c.path + ": ";

@@ -15,9 +15,9 @@
 
 #include "platform/records/record_engine.h"
 #include "platform/records/record_file.h"
-#include "platform/records/record_file_writer.h"
 #include "platform/screen/virtual_display.h"
 #include "store/record_manager.h"
+#include "tests/support/record_file_maker.h"
 #include "tests/support/test_end.h"
 
 namespace velt {

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/records/record_file_writer.h"
 #include "store/forecast_record.h"
 #include "support/short_string.h"
 #include "support/text_utils.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/record_file_maker.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_lines.h"
 #include "tests/support/tool_run.h"

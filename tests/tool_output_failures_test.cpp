@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/temporary_cleanup.h"
 #include "platform/files/write_target.h"
 #include "platform/records/record_file.h"
-#include "platform/records/record_file_writer.h"
 #include "tests/support/broken_data_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
+#include "tests/support/record_file_maker.h"
 #include "tests/support/record_texts.h"
 #include "tests/support/sample_records.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/temporary_table.h"
 #include "tests/support/tool_run.h"
 #include "tools/base/exit_codes.h"
 #include "tools/compute/sample_issue.h"

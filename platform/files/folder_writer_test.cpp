@@ -28,6 +28,7 @@
 #include "tests/support/forked_child.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/temporary_table.h"
 
 namespace velt {
 namespace {
@@ -749,11 +750,11 @@ TEST(RemoveFlatFolder, RemovesManyFilesThenTheFolderButNoSubfolder) {
   const std::string flat = folder / "flat";
   fs::create_directory(flat);
   for (int i = 0; i < 2000; ++i) Write(flat + "/page-" + std::to_string(i) + ".html", "x");
-  EXPECT_TRUE(RemoveFlatFolder(flat.c_str()));
+  EXPECT_TRUE(RemoveFlatFolder(flat));
   EXPECT_FALSE(fs::exists(flat));
   fs::create_directories(flat + "/sub");
   Write(flat + "/a", "x");
-  EXPECT_FALSE(RemoveFlatFolder(flat.c_str()));
+  EXPECT_FALSE(RemoveFlatFolder(flat));
   EXPECT_TRUE(fs::exists(flat + "/sub"));
   EXPECT_FALSE(fs::exists(flat + "/a"));
 }

@@ -131,30 +131,6 @@ Slot* SlotOf(const std::string& path) {
   return nullptr;
 }
 
-bool Register(const std::string& path, bool folder) {
-  TemporaryEntry entry;
-  entry.path = path;
-  entry.is_folder = folder;
-  if (!path.empty() && path.size() < kMaxTemporaryPath) {
-    const size_t slash = path.rfind('/');
-    const std::string parent = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
-    entry.folder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat status {};
-    if (entry.folder >= 0 &&
-        fstatat(entry.folder, path.c_str() + (slash == std::string::npos ? 0 : slash + 1), &status,
-                AT_SYMLINK_NOFOLLOW) == 0) {
-      entry.device = static_cast<uint64_t>(status.st_dev);
-      entry.inode = static_cast<uint64_t>(status.st_ino);
-    } else if (entry.folder >= 0) {
-      close(entry.folder);  // nothing there to know it by: never removed
-      entry.folder = -1;
-    }
-  }
-  return RegisterTemporaryEntry(entry);
-}
-
 }  // namespace
 
 bool RegisterTemporaryEntry(const TemporaryEntry& entry) {
@@ -181,10 +157,6 @@ bool RegisterTemporaryEntry(const TemporaryEntry& entry) {
   }
   return refuse();
 }
-
-bool RegisterTemporary(const std::string& path) { return Register(path, false); }
-
-bool RegisterTemporaryFolder(const std::string& path) { return Register(path, true); }
 
 bool FindTemporary(const std::string& path, int* folder, std::string* name, uint64_t* device,
                    uint64_t* inode) {
@@ -224,38 +196,11 @@ bool RemoveFlatFolderAt(int parent, const char* name, uint64_t device, uint64_t 
   return unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
-bool RemoveFlatFolder(const char* path) {
-  const std::string whole = path;
-  const size_t slash = whole.rfind('/');
-  const std::string parent = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : whole.substr(0, slash);
-  const std::string name = slash == std::string::npos ? whole : whole.substr(slash + 1);
-  const int folder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return errno == ENOENT;
-  struct stat status {};
-  bool removed = true;
-  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-    removed = RemoveFlatFolderAt(folder, name.c_str(), static_cast<uint64_t>(status.st_dev),
-                                 static_cast<uint64_t>(status.st_ino));
-  } else {
-    removed = errno == ENOENT;
-  }
-  close(folder);
-  return removed;
-}
-
 void UnregisterTemporary(const std::string& path) {
   EndSignalsHeld held;
   for (Slot& slot : g_slots) {
     if (slot.used != 0 && path == slot.path) CloseSlot(slot);
   }
-}
-
-int RegisteredTemporaries() {
-  int count = 0;
-  for (const Slot& slot : g_slots) count += slot.used != 0 ? 1 : 0;
-  return count;
 }
 
 void RemoveTemporariesOnEndSignals() {

@@ -36,11 +36,6 @@ struct TemporaryEntry {
 // Adds `entry` to the files removed at an end signal. False, and nothing added (its
 // descriptors closed), when the table is full or the path empty or too long.
 bool RegisterTemporaryEntry(const TemporaryEntry& entry);
-// Registers the file or flat folder at `path` as it stands now: its folder opened and its
-// identity looked at. Something that cannot be looked at is registered all the same and never
-// removed. False as RegisterTemporaryEntry.
-bool RegisterTemporary(const std::string& path);
-bool RegisterTemporaryFolder(const std::string& path);
 // The descriptor of the folder that holds the registered temporary `path`, and its name and
 // identity there; false when `path` is not registered. The descriptor stays the table's.
 bool FindTemporary(const std::string& path, int* folder, std::string* name, uint64_t* device,
@@ -53,13 +48,9 @@ void RemoveRegisteredTemporary(const std::string& path);
 // of `device` and `inode` (its subfolders stay, and so then does the folder), then the folder,
 // with system calls only, as the signal handler does. False when the folder is not gone.
 bool RemoveFlatFolderAt(int parent, const char* name, uint64_t device, uint64_t inode);
-// The same for the folder at `path`, whatever it is now.
-bool RemoveFlatFolder(const char* path);
 // Takes every entry of `path` off the table (closing its descriptors); nothing when it is not
 // there.
 void UnregisterTemporary(const std::string& path);
-// How many paths are on the table now.
-int RegisteredTemporaries();
 
 // Installs a handler for every signal whose default action ends the process (in the table of
 // signal_rules.h: every rule but kLeftAlone and kResize, so the break, the ends, the faults,

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/records/record_file.h"
-#include "platform/records/record_file_writer.h"
+#include "tests/support/record_file_maker.h"
 
 namespace velt {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/records/record_file_writer.h"
+#include "tests/support/record_file_maker.h"
 #include "tests/support/temp_folder.h"
 
 namespace velt {

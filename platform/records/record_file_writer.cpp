@@ -41,35 +41,6 @@ std::string WriteDetail(sqlite3* db, std::string_view what) {
 
 }  // namespace
 
-RecordFileResult CreateRecordFile(const std::string& path, const RecordFileLayout& layout,
-                                  std::span<const std::string_view> records, std::string* detail) {
-  if (!LayoutIsValid(layout)) {
-    SetDetail(detail, "impossible layout " + LayoutText(layout));
-    return RecordFileResult::kBadRecord;
-  }
-  for (size_t index = 0; index < records.size(); ++index) {
-    if (records[index].size() != static_cast<size_t>(layout.record_length)) {
-      SetDetail(detail, "record " + std::to_string(index + 1) + " has " +
-                            std::to_string(records[index].size()) + " bytes, not " +
-                            std::to_string(layout.record_length));
-      return RecordFileResult::kBadRecord;
-    }
-  }
-  RecordFileWriter writer;
-  RecordFileResult result = writer.Begin(path, layout, detail);
-  for (size_t index = 0; index < records.size() && result == RecordFileResult::kOk; ++index) {
-    std::string added;
-    result = writer.Add(records[index], &added);
-    if (result != RecordFileResult::kOk) {
-      SetDetail(detail, result == RecordFileResult::kBadRecord
-                            ? "record " + std::to_string(index + 1) + ": " + added
-                            : added);
-    }
-  }
-  if (result != RecordFileResult::kOk) return result;
-  return writer.Commit(detail);
-}
-
 RecordFileWriter::~RecordFileWriter() { Abandon(); }
 
 void RecordFileWriter::CloseDatabase() {

@@ -3,7 +3,6 @@
 // in. The reading side is record_file.h; no SQLite type appears here either.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,11 +55,5 @@ class RecordFileWriter {
   unsigned new_file_mode_ = 0;
   RecordFileLayout layout_;
 };
-
-// Writes a new file at `path` holding `records` (each layout.record_length bytes, keys
-// distinct) through a RecordFileWriter. On failure `path` is left as it was and the temporary
-// removed.
-RecordFileResult CreateRecordFile(const std::string& path, const RecordFileLayout& layout,
-                                  std::span<const std::string_view> records, std::string* detail);
 
 }  // namespace velt

@@ -23,6 +23,7 @@
 #include "tests/support/forked_child.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/temporary_table.h"
 
 namespace velt {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/records/record_file.h"
-#include "platform/records/record_file_writer.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/record_file_maker.h"
 #include "tests/support/sample_records.h"
 
 namespace velt::tool {

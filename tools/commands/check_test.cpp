@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "platform/records/record_file.h"
-#include "platform/records/record_file_writer.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/record_file_maker.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
 #include "tools/base/exit_codes.h"

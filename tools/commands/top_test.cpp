@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/records/record_file_writer.h"
 #include "tests/support/hand_issue.h"
+#include "tests/support/record_file_maker.h"
 #include "tests/support/sample_records.h"
 #include "tests/support/temp_folder.h"
 #include "tools/compute/sample_issue.h"

@@ -20,11 +20,11 @@
 
 #include "platform/files/temporary_cleanup.h"
 #include "platform/files/write_target.h"
-#include "platform/records/record_file_writer.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/hand_issue.h"
 #include "tests/support/html_texts.h"
+#include "tests/support/record_file_maker.h"
 #include "tests/support/sample_records.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"

@@ -15,11 +15,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/files/temporary_cleanup.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/temporary_table.h"
 
 namespace velt::tool {
 namespace {

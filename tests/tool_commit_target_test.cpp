@@ -13,15 +13,11 @@
 #include <vector>
 
 #include "platform/files/temporary_cleanup.h"
-#include "tests/support/file_bytes.h"
 #include "tests/support/forked_child.h"
-#include "tests/support/record_texts.h"
-#include "tests/support/sample_records.h"
+#include "tests/support/issue_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
 #include "tools/base/exit_codes.h"
-#include "tools/compute/sample_issue.h"
-#include "tools/formats/text_records.h"
 #include "tools/frame/data_tool.h"
 
 namespace velt::tool {
@@ -58,11 +54,7 @@ class CommitTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(
-        WriteWholeFile(text_, RecordsText(MakeSampleIssue({.tickers = 20, .weeks = 3})), &error))
-        << error;
-    ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
-    ASSERT_EQ(Tool({"export-csv", data_, csv_}).code, kExitOk);
+    ASSERT_TRUE(MakeIssueFiles(files_, &error)) << error;
   }
   // The wait status of `args` run with `number` raised at its summary's first write.
   int StatusOf(const std::vector<std::string>& args, int number) {
@@ -78,30 +70,20 @@ class CommitTargetTest : public ::testing::Test {
     }
     return child.Wait();
   }
-  testing::TempFolder folder_{"velt-commit-"};
-  const std::string text_ = folder_ / "issue.txt";
-  const std::string csv_ = folder_ / "issue.csv";
-  const std::string data_ = folder_ / "#_930329.OPT";
-  const std::string target_ = folder_ / "target";
+  const IssueFiles files_{"velt-commit-"};
+  const std::string& data_ = files_.data;
+  const std::string& target_ = files_.target;
 };
 
 TEST_F(CommitTargetTest, NoSignalAfterTheCommitTurnsItIntoAFailure) {
-  const std::vector<std::vector<std::string>> kRuns = {
-      {"load", text_, target_},
-      {"import-csv", csv_, target_},
-      {"sample", target_, "--tickers", "3"},
-      {"dump", data_, target_},
-      {"export-csv", data_, target_},
-      {"web", data_, target_},
-  };
-  for (const auto& args : kRuns) {
+  for (const auto& args : WritingRuns(files_)) {
     for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
       SCOPED_TRACE(args[0] + " " + std::to_string(number));
       std::filesystem::remove_all(target_);
       const int status = StatusOf(args, number);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitOk) << status;
       EXPECT_TRUE(std::filesystem::exists(target_));
-      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files_.folder.Path()),
                               std::filesystem::directory_iterator()),
                 4)
           << "a temporary left beside the target";

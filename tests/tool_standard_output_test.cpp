@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/issue_files.h"
 
 namespace velt::tool {
 namespace {
@@ -56,12 +56,8 @@ Ended RunTool(const std::vector<std::string>& args, int out, const std::string& 
 class ToolStandardOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const int null = open((folder_ / "null").c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(null, 0);
-    ASSERT_EQ(RunTool({"sample", text_, "--tickers", "5"}, null, err_).status, 0);
-    ASSERT_EQ(RunTool({"load", text_, data_}, null, err_).status, 0);
-    ASSERT_EQ(RunTool({"export-csv", data_, csv_}, null, err_).status, 0);
-    close(null);
+    std::string error;
+    ASSERT_TRUE(MakeIssueFiles(files_, &error)) << error;
   }
   // A pipe's writing end whose reader has gone.
   static int PipeWithoutReader() {
@@ -70,24 +66,17 @@ class ToolStandardOutputTest : public ::testing::Test {
     close(ends[0]);
     return ends[1];
   }
-  velt::testing::TempFolder folder_{"velt-tool-out-"};
-  const std::string text_ = folder_ / "issue.txt";
-  const std::string csv_ = folder_ / "issue.csv";
-  const std::string data_ = folder_ / "#_930329.OPT";
-  const std::string target_ = folder_ / "target";
+  const IssueFiles files_{"velt-tool-out-"};
+  const velt::testing::TempFolder& folder_ = files_.folder;
+  const std::string& text_ = files_.text;
+  const std::string& csv_ = files_.csv;
+  const std::string& data_ = files_.data;
+  const std::string& target_ = files_.target;
   const std::string err_ = folder_ / "err";
 };
 
 TEST_F(ToolStandardOutputTest, AReaderGoneFailsNoCommandWhoseTargetStands) {
-  const std::vector<std::vector<std::string>> kRuns = {
-      {"load", text_, target_},
-      {"import-csv", csv_, target_},
-      {"sample", target_, "--tickers", "3"},
-      {"dump", data_, target_},
-      {"export-csv", data_, target_},
-      {"web", data_, target_},
-  };
-  for (const auto& args : kRuns) {
+  for (const auto& args : WritingRuns(files_)) {
     SCOPED_TRACE(args[0]);
     std::filesystem::remove_all(target_);
     const int out = PipeWithoutReader();

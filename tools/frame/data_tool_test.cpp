@@ -20,13 +20,9 @@
 #include "tests/support/temp_folder.h"
 
 #include "app/product_settings.h"
-#include "tests/support/file_bytes.h"
-#include "tests/support/record_texts.h"
-#include "tests/support/sample_records.h"
+#include "tests/support/issue_files.h"
 #include "tools/base/exit_codes.h"
 #include "tools/command_table.h"
-#include "tools/compute/sample_issue.h"
-#include "tools/formats/text_records.h"
 #include "tools/frame/command_line.h"
 
 namespace velt::tool {
@@ -205,16 +201,13 @@ class DataToolRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(
-        WriteWholeFile(text_, RecordsText(MakeSampleIssue({.tickers = 20, .weeks = 3})), &error))
-        << error;
-    ASSERT_EQ(Tool({"load", text_, data_}).code, kExitOk);
-    ASSERT_EQ(Tool({"export-csv", data_, csv_}).code, kExitOk);
+    ASSERT_TRUE(MakeIssueFiles(files_, &error)) << error;
   }
-  testing::TempFolder folder_{"velt-tool-run-"};
-  const std::string text_ = folder_ / "issue.txt";
-  const std::string csv_ = folder_ / "issue.csv";
-  const std::string data_ = folder_ / "#_930329.OPT";
+  const IssueFiles files_{"velt-tool-run-"};
+  const velt::testing::TempFolder& folder_ = files_.folder;
+  const std::string& text_ = files_.text;
+  const std::string& csv_ = files_.csv;
+  const std::string& data_ = files_.data;
   const std::string new_ = folder_ / "new.OPT";
 };
 

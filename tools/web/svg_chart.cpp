@@ -178,9 +178,11 @@ void AppendChartFigure(HtmlWriter& out, const std::vector<WebChartWeek>& weeks,
                                         {"t2", "Target, " + HorizonWeeks(1)},
                                         {"t3", "Target, " + HorizonWeeks(2)}}};
   for (size_t i = 0; i < legend.size(); ++i) {
-    // Two columns of two.
-    const double x = kLeft + static_cast<double>(i % 2) * 300;
-    const double y = kBottom + 48 + static_cast<double>(i / 2) * 24;
+    // Two columns of two: entries 0 and 1 in the first row, 2 and 3 in the second.
+    const size_t column = i % 2;
+    const size_t row = i / 2;
+    const double x = kLeft + static_cast<double>(column) * 300;
+    const double y = kBottom + 48 + static_cast<double>(row) * 24;
     out += "<polyline class=\"";
     out += legend[i].css_class;
     out += "\" points=\"";

@@ -25,7 +25,7 @@ namespace velt::tool {
 
 namespace {
 
-constexpr size_t kFlushAt = 64 * 1024;
+constexpr size_t kFlushAt = size_t{64} * 1024;
 constexpr char kMarkerName[] = ".forecast-data-web";
 constexpr char kMarkerBytes[] =
     "This folder is a web edition written by forecast-data web. Below, the folder and every\n"

@@ -1,4 +1,4 @@
-// Tests of the replacement file: the targets refused before anything is made, a new file, a
+// Tests of the file writer: the targets refused before anything is made, a new file, a
 // replaced one and a symlink's file written whole, and every way of failing (a write past the
 // file-size limit, an abandon, the destructor, an end signal, something put at the target
 // before the commit) leaving the old target byte for byte and no temporary beside it.
@@ -10,9 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "platform/files/temporary_cleanup.h"
@@ -20,6 +18,7 @@
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/temporary_table.h"
+#include "tests/support/writer_checks.h"
 
 namespace velt {
 namespace {
@@ -28,27 +27,16 @@ namespace fs = std::filesystem;
 using testing::ChildPipes;
 using testing::FolderEntries;
 using testing::ForkedChild;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 constexpr char kOldBytes[] = "the old file, byte for byte\n";
 
-std::string Read(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void WriteOld(const std::string& path) { std::ofstream(path, std::ios::binary) << kOldBytes; }
-
 class FileWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override { WriteOld(target_); }
+  void SetUp() override { WriteBytes(target_, kOldBytes); }
   // The folder holds the old target, as it was, and nothing else.
-  void ExpectOldTargetAlone() {
-    EXPECT_EQ(Read(target_), kOldBytes);
-    EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
-    EXPECT_EQ(RegisteredTemporaries(), 0);
-  }
+  void ExpectOldTargetAlone() { testing::ExpectOldTargetAlone(folder_.Path(), target_, kOldBytes); }
 
   testing::TempFolder folder_{"velt-output-"};
   const std::string target_ = folder_ / "out.txt";
@@ -105,7 +93,7 @@ TEST_F(FileWriterTest, ANewFileIsWrittenWhole) {
   ASSERT_TRUE(file.Commit(&detail)) << detail;
   EXPECT_TRUE(file.Committed());
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(Read(path), "first line\n" + big);
+  EXPECT_EQ(ReadBytes(path), "first line\n" + big);
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
   EXPECT_EQ(RegisteredTemporaries(), 0);
 }
@@ -121,7 +109,7 @@ TEST_F(FileWriterTest, TargetNamesUpToTheLongestAreWrittenAndReplaced) {
       ASSERT_TRUE(file.Begin(path, &detail)) << detail;
       ASSERT_TRUE(file.Write(bytes));
       ASSERT_TRUE(file.Commit(&detail)) << detail;
-      EXPECT_EQ(Read(path), bytes);
+      EXPECT_EQ(ReadBytes(path), bytes);
     }
     EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
     fs::remove(path);
@@ -139,7 +127,7 @@ TEST_F(FileWriterTest, AReplacementKeepsTheOldFilesModeAndAFollowedSymlink) {
   EXPECT_EQ(fs::path(file.TargetPath()).filename(), "out.txt");
   ASSERT_TRUE(file.Write("replaced\n"));
   ASSERT_TRUE(file.Commit(&detail)) << detail;
-  EXPECT_EQ(Read(target_), "replaced\n");
+  EXPECT_EQ(ReadBytes(target_), "replaced\n");
   EXPECT_EQ(fs::read_symlink(link), "out.txt");
   struct stat status {};
   ASSERT_EQ(stat(target_.c_str(), &status), 0);
@@ -199,59 +187,41 @@ TEST_F(FileWriterTest, AWritePastTheFileSizeLimitFailsAndCommitsNothing) {
   EXPECT_EQ(child.ReadLine(), "cannot write " + target_ + ": File too large");
   const int status = child.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(Read(target_), kOldBytes);
+  EXPECT_EQ(ReadBytes(target_), kOldBytes);
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
 }
 
 TEST_F(FileWriterTest, AnEndSignalRemovesTheTemporaryAndEndsTheProcess) {
-  ForkedChild child;
-  ASSERT_TRUE(child.Start([&](const ChildPipes& pipes) {
-    RemoveTemporariesOnEndSignals();
+  testing::ExpectEndSignalEndsTheWrite(folder_.Path(), SIGTERM, [&](const auto& hold) {
     FileWriter file;
     std::string detail;
-    if (!file.Begin(target_, &detail) || !file.Write("half a new file")) return 2;
-    pipes.Say("ready\n");
-    pipes.WaitForWord();
-    return 0;
-  }));
-  ASSERT_EQ(child.ReadLine(), "ready");
-  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);  // the temporary, being written
-  ASSERT_EQ(kill(child.Pid(), SIGTERM), 0);
-  EXPECT_TRUE(testing::EndedBySignal(child.Wait(), SIGTERM));
-  EXPECT_EQ(Read(target_), kOldBytes);
-  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
+    if (!file.Begin(target_, &detail) || !file.Write("half a new file")) return false;
+    hold();
+    return true;
+  });
+  ExpectOldTargetAlone();
 }
 
 TEST_F(FileWriterTest, SomethingPutAtTheTargetBeforeTheCommitStays) {
-  struct Case {
-    const char* name;
-    std::function<bool(const std::string&)> make;
-    const char* found;
-  };
-  const Case kCases[] = {
-      {"FIFO", testing::MakeFifo, "became a FIFO"},
-      {"socket", testing::MakeSocket, "became a socket"},
-      {"folder", [](const std::string& path) { return fs::create_directory(path); },
-       "became a folder"},
-      {"symlink", [](const std::string& path) { return symlink("out.txt", path.c_str()) == 0; },
-       "became a symlink"},
-  };
   const std::string path = folder_ / "taken.txt";
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
+  for (const testing::Intruder& intruder : testing::IntrudersOfAFile("out.txt")) {
+    SCOPED_TRACE(intruder.what);
     FileWriter file;
     std::string detail;
     ASSERT_TRUE(file.Begin(path, &detail)) << detail;
     ASSERT_TRUE(file.Write("a new file"));
-    ASSERT_TRUE(c.make(path));
+    ASSERT_TRUE(intruder.make(path));
     const auto before = FolderEntries(folder_.Path());
     EXPECT_FALSE(file.Commit(&detail));
     EXPECT_FALSE(file.Committed());
-    EXPECT_NE(detail.find(path + " " + c.found), std::string::npos) << detail;
+    EXPECT_NE(detail.find(path + " became " + intruder.what + " while the new file was written"),
+              std::string::npos)
+        << detail;
     auto after = FolderEntries(folder_.Path());
     EXPECT_EQ(after.size(), 2u);  // the old target and what was put there
     EXPECT_EQ(after["taken.txt"], before.at("taken.txt"));
-    EXPECT_EQ(Read(target_), kOldBytes);
+    EXPECT_EQ(KindOfEntry(path), intruder.kind);
+    EXPECT_EQ(ReadBytes(target_), kOldBytes);
     EXPECT_EQ(RegisteredTemporaries(), 0);
     fs::remove_all(path);
   }

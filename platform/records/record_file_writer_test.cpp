@@ -13,9 +13,7 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "platform/files/temporary_cleanup.h"
@@ -24,6 +22,7 @@
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/temporary_table.h"
+#include "tests/support/writer_checks.h"
 
 namespace velt {
 namespace {
@@ -32,6 +31,7 @@ namespace fs = std::filesystem;
 using testing::ChildPipes;
 using testing::FolderEntries;
 using testing::ForkedChild;
+using testing::ReadBytes;
 
 constexpr RecordFileLayout kLayout{96, 0, 12};
 
@@ -40,13 +40,6 @@ std::string Record(int index) {
   std::string record = "T" + std::to_string(100000 + index) + "930326";
   record.resize(96, '5');
   return record;
-}
-
-std::string Read(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
 }
 
 // The number of records in the file at `path`, -1 when it cannot be read as one.
@@ -70,7 +63,7 @@ class RecordFileWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MakeFile(target_, 3);
-    old_bytes_ = Read(target_);
+    old_bytes_ = ReadBytes(target_);
   }
   static void MakeFile(const std::string& path, int records) {
     RecordFileWriter writer;
@@ -81,11 +74,7 @@ class RecordFileWriterTest : public ::testing::Test {
     }
     ASSERT_EQ(writer.Commit(&detail), RecordFileResult::kOk) << detail;
   }
-  void ExpectOldFileAlone() {
-    EXPECT_EQ(Read(target_), old_bytes_);
-    EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
-    EXPECT_EQ(RegisteredTemporaries(), 0);
-  }
+  void ExpectOldFileAlone() { testing::ExpectOldTargetAlone(folder_.Path(), target_, old_bytes_); }
 
   testing::TempFolder folder_{"velt-writer-"};
   const std::string target_ = folder_ / "#_930329.OPT";
@@ -164,33 +153,21 @@ TEST_F(RecordFileWriterTest, ANewFileTakesTheUmasksModeAReplacementTheOldOnes) {
 }
 
 TEST_F(RecordFileWriterTest, SomethingPutAtTheTargetBeforeTheCommitStays) {
-  struct Case {
-    const char* name;
-    std::function<bool(const std::string&)> make;
-    const char* found;
-    EntryKind kind;
-  };
-  const Case kCases[] = {
-      {"FIFO", testing::MakeFifo, "became a FIFO while the new file was written", EntryKind::kFifo},
-      {"folder", [](const std::string& path) { return fs::create_directory(path); },
-       "became a folder", EntryKind::kFolder},
-      {"symlink",
-       [](const std::string& path) { return symlink("#_930329.OPT", path.c_str()) == 0; },
-       "became a symlink", EntryKind::kSymlink},
-  };
   const std::string path = folder_ / "taken.OPT";
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
+  for (const testing::Intruder& intruder : testing::IntrudersOfAFile("#_930329.OPT")) {
+    SCOPED_TRACE(intruder.what);
     RecordFileWriter writer;
     std::string detail;
     ASSERT_EQ(writer.Begin(path, kLayout, &detail), RecordFileResult::kOk) << detail;
     ASSERT_EQ(writer.Add(Record(1), &detail), RecordFileResult::kOk) << detail;
-    ASSERT_TRUE(c.make(path));
+    ASSERT_TRUE(intruder.make(path));
     EXPECT_EQ(writer.Commit(&detail), RecordFileResult::kIoError);
-    EXPECT_NE(detail.find(path + " " + c.found), std::string::npos) << detail;
-    EXPECT_EQ(KindOfEntry(path), c.kind);
+    EXPECT_NE(detail.find(path + " became " + intruder.what + " while the new file was written"),
+              std::string::npos)
+        << detail;
+    EXPECT_EQ(KindOfEntry(path), intruder.kind);
     EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);  // the old file and what was put there
-    EXPECT_EQ(Read(target_), old_bytes_);
+    EXPECT_EQ(ReadBytes(target_), old_bytes_);
     EXPECT_EQ(RegisteredTemporaries(), 0);
     fs::remove_all(path);
   }
@@ -228,23 +205,16 @@ TEST_F(RecordFileWriterTest, AFileSizeLimitMetAtTheCommitIsNamed) {
 }
 
 TEST_F(RecordFileWriterTest, AnEndSignalWhileRecordsGoInRemovesTheTemporary) {
-  ForkedChild child;
-  ASSERT_TRUE(child.Start([&](const ChildPipes& pipes) {
-    RemoveTemporariesOnEndSignals();
+  testing::ExpectEndSignalEndsTheWrite(folder_.Path(), SIGHUP, [&](const auto& hold) {
     RecordFileWriter writer;
     std::string detail;
-    if (writer.Begin(target_, kLayout, &detail) != RecordFileResult::kOk) return 2;
+    if (writer.Begin(target_, kLayout, &detail) != RecordFileResult::kOk) return false;
     for (int index = 0; index < 100; ++index) {
-      if (writer.Add(Record(index), &detail) != RecordFileResult::kOk) return 3;
+      if (writer.Add(Record(index), &detail) != RecordFileResult::kOk) return false;
     }
-    pipes.Say("ready\n");
-    pipes.WaitForWord();
-    return 0;
-  }));
-  ASSERT_EQ(child.ReadLine(), "ready");
-  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
-  ASSERT_EQ(kill(child.Pid(), SIGHUP), 0);
-  EXPECT_TRUE(testing::EndedBySignal(child.Wait(), SIGHUP));
+    hold();
+    return true;
+  });
   ExpectOldFileAlone();
 }
 
@@ -269,16 +239,16 @@ TEST_F(RecordFileWriterTest, AFileUnderTheTemporarysNameMeanwhileIsLeftAlone) {
   const std::string moved = folder_ / "moved-away";
   ASSERT_EQ(rename((folder_ / temporary).c_str(), moved.c_str()), 0);
   const std::string decoy = folder_ / temporary;
-  { std::ofstream(decoy, std::ios::binary) << "someone else's file\n"; }
+  testing::WriteBytes(decoy, "someone else's file\n");
   ASSERT_EQ(chmod(decoy.c_str(), 0600), 0);
   ASSERT_EQ(writer.Add(Record(1), &detail), RecordFileResult::kOk) << detail;
   EXPECT_EQ(writer.Commit(&detail), RecordFileResult::kIoError);
   EXPECT_NE(detail.find("is not the file that was written any more"), std::string::npos) << detail;
-  EXPECT_EQ(Read(decoy), "someone else's file\n");
+  EXPECT_EQ(ReadBytes(decoy), "someone else's file\n");
   struct stat status {};
   ASSERT_EQ(stat(decoy.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0600u);
-  EXPECT_EQ(Read(target_), old_bytes_);
+  EXPECT_EQ(ReadBytes(target_), old_bytes_);
   EXPECT_EQ(RecordsIn(moved), 1);  // the records went into the file made at Begin
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 3u);
   EXPECT_EQ(RegisteredTemporaries(), 0);
@@ -294,10 +264,10 @@ TEST_F(RecordFileWriterTest, AFileNamedAsTheTemporarysJournalStays) {
     ASSERT_EQ(writer.Begin(target_, kLayout, &detail), RecordFileResult::kOk) << detail;
     ASSERT_EQ(writer.Add(Record(1), &detail), RecordFileResult::kOk) << detail;
     journal = folder_ / (TemporaryName(folder_) + "-journal");
-    std::ofstream(journal, std::ios::binary) << "not the writer's\n";
+    testing::WriteBytes(journal, "not the writer's\n");
   }
-  EXPECT_EQ(Read(journal), "not the writer's\n");
-  EXPECT_EQ(Read(target_), old_bytes_);
+  EXPECT_EQ(ReadBytes(journal), "not the writer's\n");
+  EXPECT_EQ(ReadBytes(target_), old_bytes_);
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
   EXPECT_EQ(RegisteredTemporaries(), 0);
 }

@@ -16,10 +16,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +27,7 @@
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/temporary_table.h"
+#include "tests/support/writer_checks.h"
 
 namespace velt {
 namespace {
@@ -37,20 +36,11 @@ namespace fs = std::filesystem;
 using testing::ChildPipes;
 using testing::FolderEntries;
 using testing::ForkedChild;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 const FolderMarker kMarker{".made-by-test", "made by the test\n"};
 using Files = std::vector<std::pair<std::string, std::string>>;
-
-std::string Read(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Every file under `path` with its bytes (a subfolder's files by their relative path).
 std::map<std::string, std::string> Contents(const std::string& path) {
@@ -58,7 +48,7 @@ std::map<std::string, std::string> Contents(const std::string& path) {
   if (!fs::is_directory(path)) return contents;
   for (const auto& entry : fs::recursive_directory_iterator(path)) {
     const std::string relative = fs::relative(entry.path(), path).string();
-    contents[relative] = entry.is_regular_file() ? Read(entry.path().string()) : "(folder)";
+    contents[relative] = entry.is_regular_file() ? ReadBytes(entry.path().string()) : "(folder)";
   }
   return contents;
 }
@@ -118,8 +108,8 @@ TEST_F(FolderWriterTest, ANewFolderIsWrittenWholeWithItsMarker) {
   ASSERT_TRUE(folder.Commit(&detail, &warning)) << detail;
   EXPECT_TRUE(folder.Committed());
   EXPECT_EQ(warning, "");
-  EXPECT_EQ(Read(target_ + "/index.html"), "new index");
-  EXPECT_EQ(Read(target_ + "/a b%.html"), "new a");
+  EXPECT_EQ(ReadBytes(target_ + "/index.html"), "new index");
+  EXPECT_EQ(ReadBytes(target_ + "/a b%.html"), "new a");
   EXPECT_EQ(FolderEntries(target_).size(), 3u);
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);  // no temporary beside it
   EXPECT_EQ(RegisteredTemporaries(), 0);
@@ -128,7 +118,7 @@ TEST_F(FolderWriterTest, ANewFolderIsWrittenWholeWithItsMarker) {
   struct stat page {};
   ASSERT_EQ(stat(target_.c_str(), &self), 0);
   ASSERT_EQ(stat((target_ + "/a b%.html").c_str(), &page), 0);
-  const std::string marker = Read(target_ + "/" + kMarker.name);
+  const std::string marker = ReadBytes(target_ + "/" + kMarker.name);
   EXPECT_EQ(marker.rfind(kMarker.bytes + "folder " + std::to_string(self.st_dev) + " " +
                              std::to_string(self.st_ino) + " site\n",
                          0),
@@ -160,7 +150,7 @@ TEST_F(FolderWriterTest, AnOldSiteIsReplacedAndItsFilesRemoved) {
     std::string detail, warning;
     ASSERT_TRUE(folder.Commit(&detail, &warning)) << detail;
     EXPECT_EQ(warning, "");
-    EXPECT_EQ(Read(target_ + "/index.html"), "new index");
+    EXPECT_EQ(ReadBytes(target_ + "/index.html"), "new index");
     EXPECT_FALSE(fs::exists(target_ + "/abc.html"));
     EXPECT_EQ(FolderEntries(target_).size(), 3u);
     EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);  // the old folder is gone
@@ -211,7 +201,7 @@ TEST_F(FolderWriterTest, AnythingElseInTheOldSiteRefusesTheRun) {
     const char* refusal;  // after "site"
   };
   const Case kCases[] = {
-      {"a page of the user's", [&] { Write(target_ + "/notes.html", "mine"); },
+      {"a page of the user's", [&] { WriteBytes(target_ + "/notes.html", "mine"); },
        " holds notes.html, which this command did not write"},
       {"a subfolder", [&] { fs::create_directory(target_ + "/sub.html"); },
        " holds sub.html, which this command did not write"},
@@ -224,13 +214,13 @@ TEST_F(FolderWriterTest, AnythingElseInTheOldSiteRefusesTheRun) {
       {"a symlink named as a page", [&] { fs::create_symlink("index.html", target_ + "/z.html"); },
        " holds z.html"},
       {"a FIFO", [&] { testing::MakeFifo(target_ + "/f.html"); }, " holds f.html"},
-      {"a page changed, same size", [&] { Write(target_ + "/abc.html", "new abc"); },
+      {"a page changed, same size", [&] { WriteBytes(target_ + "/abc.html", "new abc"); },
        "/abc.html was changed after this command wrote it"},
       {"a page changed, its time put back",
        [&] {
          struct stat before {};
          stat((target_ + "/abc.html").c_str(), &before);
-         Write(target_ + "/abc.html", "mine!!!!");
+         WriteBytes(target_ + "/abc.html", "mine!!!!");
          const timespec times[2] = {before.st_atim, before.st_mtim};
          utimensat(AT_FDCWD, (target_ + "/abc.html").c_str(), times, 0);
        },
@@ -250,7 +240,7 @@ TEST_F(FolderWriterTest, AnythingElseInTheOldSiteRefusesTheRun) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     MakeOldSite();
-    Write(data, "the data file");
+    WriteBytes(data, "the data file");
     c.change();
     const FileIdentity keep = IdentityOf(fs::exists(data) ? data : target_ + "/data/x.OPT");
     ExpectRefused(target_, target_ + c.refusal, keep);
@@ -265,13 +255,13 @@ TEST_F(FolderWriterTest, AnythingElseInTheOldSiteRefusesTheRun) {
 TEST_F(FolderWriterTest, AMarkerCopiedOrAlteredMakesNothingTheWriters) {
   const std::string marker = target_ + "/" + kMarker.name;
   const auto replace_in_marker = [&](const std::string& from, const std::string& to) {
-    std::string text = Read(marker);
+    std::string text = ReadBytes(marker);
     const size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << text;
     text.replace(at, from.size(), to);
     const std::string bytes = text;
     fs::remove(marker);
-    Write(marker, bytes);
+    WriteBytes(marker, bytes);
   };
   struct Case {
     const char* name;
@@ -290,7 +280,7 @@ TEST_F(FolderWriterTest, AMarkerCopiedOrAlteredMakesNothingTheWriters) {
          WriteSite(other);
          fs::remove_all(target_);
          fs::create_directory(target_);
-         Write(target_ + "/index.html", "the user's own index");
+         WriteBytes(target_ + "/index.html", "the user's own index");
          fs::copy_file(other + "/" + kMarker.name, marker);
          fs::remove_all(other);
        },
@@ -353,21 +343,22 @@ TEST_F(FolderWriterTest, RefusedTargetsMakeNothing) {
        "is never emptied or replaced"},
       {"folder of files",
        [](const std::string& path) {
-         return fs::create_directory(path) && (Write(path + "/index.html", "mine"), true);
+         return fs::create_directory(path) && (WriteBytes(path + "/index.html", "mine"), true);
        },
        "is a folder that this command did not write"},
       {"folder with a marker of other bytes",
        [](const std::string& path) {
-         return fs::create_directory(path) && (Write(path + "/" + kMarker.name, "other"), true);
+         return fs::create_directory(path) &&
+                (WriteBytes(path + "/" + kMarker.name, "other"), true);
        },
        "is a folder that this command did not write"},
       {"folder with the marker's text alone",
        [](const std::string& path) {
          return fs::create_directory(path) &&
-                (Write(path + "/" + kMarker.name, kMarker.bytes), true);
+                (WriteBytes(path + "/" + kMarker.name, kMarker.bytes), true);
        },
        "is a folder that this command did not write"},
-      {"regular file", [](const std::string& path) { return (Write(path, "a file"), true); },
+      {"regular file", [](const std::string& path) { return (WriteBytes(path, "a file"), true); },
        "is a regular file, not a folder"},
       {"FIFO", testing::MakeFifo, "is a FIFO, not a folder"},
       {"socket", testing::MakeSocket, "is a socket, not a folder"},
@@ -378,7 +369,7 @@ TEST_F(FolderWriterTest, RefusedTargetsMakeNothing) {
        "(a symlink to "},
       {"symlink to a file",
        [&](const std::string& path) {
-         Write(elsewhere, "a file");
+         WriteBytes(elsewhere, "a file");
          return symlink("elsewhere", path.c_str()) == 0;
        },
        "is a symlink to a regular file, not to a folder"},
@@ -410,7 +401,7 @@ TEST_F(FolderWriterTest, ASymlinkToASiteIsFollowedAndStaysALink) {
   std::string detail, warning;
   ASSERT_TRUE(folder.Commit(&detail, &warning)) << detail;
   EXPECT_TRUE(fs::is_symlink(target_));
-  EXPECT_EQ(Read(target_ + "/new.html"), "new");
+  EXPECT_EQ(ReadBytes(target_ + "/new.html"), "new");
   EXPECT_FALSE(fs::exists(real + "/old.html"));
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);  // the link and the folder
 }
@@ -497,7 +488,7 @@ TEST_F(FolderWriterTest, WithoutTheExchangeAFolderStandsAtEveryStep) {
                   std::string::npos)
             << detail;
       } else {
-        EXPECT_EQ(Read(target_ + "/index.html"), "new");
+        EXPECT_EQ(ReadBytes(target_ + "/index.html"), "new");
         EXPECT_FALSE(fs::exists(target_ + "/abc.html"));
       }
       EXPECT_EQ(FolderEntries(folder_.Path()).size(), old_site || !fail_between ? 1u : 0u);
@@ -516,7 +507,7 @@ TEST_F(FolderWriterTest, SomethingPutAtTheTargetBeforeTheCommitStays) {
   const Case kCases[] = {
       {"plain folder",
        [](const std::string& path) {
-         return fs::create_directory(path) && (Write(path + "/mine.txt", "mine"), true);
+         return fs::create_directory(path) && (WriteBytes(path + "/mine.txt", "mine"), true);
        },
        "is a folder that this command did not write"},
       {"FIFO", testing::MakeFifo, "became a FIFO"},
@@ -536,7 +527,7 @@ TEST_F(FolderWriterTest, SomethingPutAtTheTargetBeforeTheCommitStays) {
     EXPECT_EQ(after.size(), 1u);  // what was put there, and no temporary
     EXPECT_EQ(after["site"], before.at("site"));
     if (fs::is_directory(target_)) {
-      EXPECT_EQ(Read(target_ + "/mine.txt"), "mine");
+      EXPECT_EQ(ReadBytes(target_ + "/mine.txt"), "mine");
     }
     EXPECT_EQ(RegisteredTemporaries(), 0);
     fs::remove_all(target_);
@@ -549,7 +540,7 @@ TEST_F(FolderWriterTest, AFilePutIntoTheOldSiteBeforeTheCommitStaysInIt) {
   MakeOldSite();
   FolderWriter folder;
   ASSERT_TRUE(WriteNew(&folder, target_, {{"index.html", "new"}}));
-  Write(target_ + "/notes.html", "mine");
+  WriteBytes(target_ + "/notes.html", "mine");
   const auto before = Contents(target_);
   std::string detail, warning;
   EXPECT_FALSE(folder.Commit(&detail, &warning));
@@ -584,7 +575,7 @@ TEST_F(FolderWriterTest, AFolderSwappedInAtTheExchangeLosesNothing) {
     WriteSite(site);
     WriteSite(other, {{"index.html", "other index"}, {"o.html", "other o"}});
     fs::create_directory(third);
-    Write(third + "/mine.html", "the user's");
+    WriteBytes(third + "/mine.html", "the user's");
     const auto old_site = Contents(site);
     const auto other_site = Contents(other);
     const auto third_folder = Contents(third);
@@ -618,7 +609,7 @@ TEST_F(FolderWriterTest, AFolderSwappedInAtTheExchangeLosesNothing) {
     if (c.parent) {
       // The step went on in the parent it began in, now at "moved".
       EXPECT_TRUE(committed) << detail;
-      EXPECT_EQ(Read(moved + "/site/index.html"), "new");
+      EXPECT_EQ(ReadBytes(moved + "/site/index.html"), "new");
       EXPECT_EQ(Contents(temporary), other_site);
     } else if (c.third) {
       EXPECT_FALSE(committed);
@@ -626,7 +617,7 @@ TEST_F(FolderWriterTest, AFolderSwappedInAtTheExchangeLosesNothing) {
       EXPECT_EQ(Contents(moved), old_site);
       EXPECT_EQ(Contents(site), other_site);
       EXPECT_EQ(Contents(temporary), third_folder);
-      EXPECT_EQ(Read(new_moved + "/index.html"), "new");
+      EXPECT_EQ(ReadBytes(new_moved + "/index.html"), "new");
     } else {
       EXPECT_FALSE(committed);
       EXPECT_NE(detail.find("became another folder"), std::string::npos) << detail;
@@ -643,24 +634,17 @@ TEST_F(FolderWriterTest, AFolderSwappedInAtTheExchangeLosesNothing) {
 TEST_F(FolderWriterTest, AnEndSignalRemovesTheTemporaryFolder) {
   MakeOldSite();
   const auto before = Contents(target_);
-  ForkedChild child;
-  ASSERT_TRUE(child.Start([&](const ChildPipes& pipes) {
-    RemoveTemporariesOnEndSignals();
+  testing::ExpectEndSignalEndsTheWrite(folder_.Path(), SIGTERM, [&](const auto& hold) {
     FolderWriter folder;
     std::string detail;
     FolderFile file;
     if (!folder.Begin(target_, kMarker, {}, &detail) ||
         !folder.CreateFile("index.html", &file, &detail) || !file.Write("half a page")) {
-      return 2;
+      return false;
     }
-    pipes.Say("ready\n");
-    pipes.WaitForWord();
-    return 0;
-  }));
-  ASSERT_EQ(child.ReadLine(), "ready");
-  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);  // the temporary folder, being written
-  ASSERT_EQ(kill(child.Pid(), SIGTERM), 0);
-  EXPECT_TRUE(testing::EndedBySignal(child.Wait(), SIGTERM));
+    hold();
+    return true;
+  });
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
   EXPECT_EQ(Contents(target_), before);
 }
@@ -695,7 +679,7 @@ TEST_F(FolderWriterTest, WhatAKilledRunLeftIsRemovedByTheNextOnly) {
     return temporary;
   };
   const std::string left_with_mine = killed_run(target_, {{"b.html", "b"}});
-  Write(left_with_mine + "/mine.html", "dropped in by hand");
+  WriteBytes(left_with_mine + "/mine.html", "dropped in by hand");
   // Each run removes what the one before left: here all but the file dropped in.
   const std::string left = killed_run(target_, {{"index.html", "half"}, {"a.html", "a"}});
   EXPECT_EQ(Contents(left_with_mine),
@@ -705,7 +689,7 @@ TEST_F(FolderWriterTest, WhatAKilledRunLeftIsRemovedByTheNextOnly) {
   // Named like a leftover of site's: a folder of the user's, and one with a copied marker.
   const std::string lookalike = target_ + ".tmp-Mine01";
   fs::create_directory(lookalike);
-  Write(lookalike + "/index.html", "the user's");
+  WriteBytes(lookalike + "/index.html", "the user's");
   const std::string copied = target_ + ".tmp-Copy01";
   fs::copy(left, copied);
   const auto copied_contents = Contents(copied);
@@ -730,7 +714,7 @@ TEST_F(FolderWriterTest, WhatAKilledRunLeftIsRemovedByTheNextOnly) {
   EXPECT_EQ(Contents(left_with_mine),
             (std::map<std::string, std::string>{{"mine.html", "dropped in by hand"}}));
   EXPECT_EQ(Contents(other_left), other_contents);
-  EXPECT_EQ(Read(lookalike + "/index.html"), "the user's");
+  EXPECT_EQ(ReadBytes(lookalike + "/index.html"), "the user's");
   EXPECT_EQ(Contents(copied), copied_contents);
   EXPECT_EQ(copied_contents.size(), 4u);  // the marker, two pages and the one being written
   EXPECT_EQ(Contents(live.TemporaryPath()), live_contents);
@@ -749,11 +733,11 @@ TEST(RemoveFlatFolder, RemovesManyFilesThenTheFolderButNoSubfolder) {
   testing::TempFolder folder("velt-flat-");
   const std::string flat = folder / "flat";
   fs::create_directory(flat);
-  for (int i = 0; i < 2000; ++i) Write(flat + "/page-" + std::to_string(i) + ".html", "x");
+  for (int i = 0; i < 2000; ++i) WriteBytes(flat + "/page-" + std::to_string(i) + ".html", "x");
   EXPECT_TRUE(RemoveFlatFolder(flat));
   EXPECT_FALSE(fs::exists(flat));
   fs::create_directories(flat + "/sub");
-  Write(flat + "/a", "x");
+  WriteBytes(flat + "/a", "x");
   EXPECT_FALSE(RemoveFlatFolder(flat));
   EXPECT_TRUE(fs::exists(flat + "/sub"));
   EXPECT_FALSE(fs::exists(flat + "/a"));

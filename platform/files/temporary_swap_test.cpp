@@ -14,10 +14,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,26 +25,18 @@
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/temporary_table.h"
+#include "tests/support/writer_checks.h"
 
 namespace velt {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::FolderEntries;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 constexpr char kNewBytes[] = "the new file\n";
 constexpr char kOldBytes[] = "the old file\n";
-
-std::string Read(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 unsigned ModeOf(const std::string& path) {
   struct stat status {};
@@ -280,12 +270,12 @@ class ReplaceWithTemporaryTest : public ::testing::Test {
         return testing::MakeSocket(path);
       case Meanwhile::kFolder:
         if (!fs::create_directory(path)) return false;
-        Write(path + "/inside", "kept");
+        WriteBytes(path + "/inside", "kept");
         return true;
       case Meanwhile::kSymlink:
         return symlink("elsewhere", path.c_str()) == 0;
       case Meanwhile::kRegularFile:
-        Write(path, "appeared meanwhile");
+        WriteBytes(path, "appeared meanwhile");
         return true;
     }
     return false;
@@ -301,10 +291,10 @@ TEST_F(ReplaceWithTemporaryTest, EachCase) {
     fs::create_directory(folder_.Path());
     const std::string given = folder_ / "target";
     const std::string real = folder_ / "real";
-    Write(folder_ / "elsewhere", "what the symlink names");
-    if (c.before == Before::kRegularFile) Write(given, kOldBytes);
+    WriteBytes(folder_ / "elsewhere", "what the symlink names");
+    if (c.before == Before::kRegularFile) WriteBytes(given, kOldBytes);
     if (c.before == Before::kSymlinkToRegularFile) {
-      Write(real, kOldBytes);
+      WriteBytes(real, kOldBytes);
       ASSERT_EQ(symlink("real", given.c_str()), 0);
     }
     WriteTarget target;
@@ -350,18 +340,18 @@ TEST_F(ReplaceWithTemporaryTest, EachCase) {
 
     EXPECT_EQ(KindOfEntry(target.path), c.left);
     if (result == ReplaceResult::kReplaced) {
-      EXPECT_EQ(Read(given), kNewBytes);
+      EXPECT_EQ(ReadBytes(given), kNewBytes);
     } else if (c.left == EntryKind::kRegularFile) {
-      EXPECT_EQ(Read(target.path), kOldBytes);  // byte for byte
+      EXPECT_EQ(ReadBytes(target.path), kOldBytes);  // byte for byte
     }
     // What was put there is the same thing still, and nothing else is beside it.
     if (c.left == EntryKind::kFolder) {
-      EXPECT_EQ(Read(target.path + "/inside"), "kept");
+      EXPECT_EQ(ReadBytes(target.path + "/inside"), "kept");
     }
     if (c.left == EntryKind::kSymlink) {
       EXPECT_EQ(fs::read_symlink(target.path), "elsewhere");
     }
-    EXPECT_EQ(Read(folder_ / "elsewhere"), "what the symlink names");
+    EXPECT_EQ(ReadBytes(folder_ / "elsewhere"), "what the symlink names");
     size_t entries = 2;  // the target and "elsewhere"
     if (c.before == Before::kSymlinkToRegularFile) {
       EXPECT_EQ(fs::read_symlink(given), "real");
@@ -441,7 +431,7 @@ TEST_F(TemporaryTest, ANewFileTakesTheUmasksModeAReplacementTheOldFilesBits) {
   EXPECT_EQ(FinishedMode(target, 027), 0640u);
   EXPECT_EQ(FinishedMode(target, 0), 0666u);
   EXPECT_EQ(FinishedMode(target, 0277), 0400u);  // the owner wrote it all the same
-  Write(target, kOldBytes);
+  WriteBytes(target, kOldBytes);
   for (const unsigned old : {0600u, 0640u, 0444u, 0755u, 0000u}) {
     ASSERT_EQ(chmod(target.c_str(), old), 0);
     EXPECT_EQ(FinishedMode(target, 022), old) << std::oct << old;
@@ -464,7 +454,7 @@ TEST(ReplaceWithTemporarySwap, AFolderSwappedInAtTheExchangeLosesNothing) {
   const std::string moved = root / "moved";
   fs::create_directory(folder);
   const std::string target = folder + "/a.OPT";
-  Write(target, kOldBytes);
+  WriteBytes(target, kOldBytes);
   TemporaryFile temporary;
   std::string detail;
   ASSERT_TRUE(CreateTemporaryBeside(target, &temporary, &detail)) << detail;
@@ -479,17 +469,17 @@ TEST(ReplaceWithTemporarySwap, AFolderSwappedInAtTheExchangeLosesNothing) {
     const int error = SystemAtomicRename(at, from, to, mode);
     fs::rename(folder, moved);
     fs::create_directory(folder);
-    Write(folder + "/" + temporary_name, "the other folder's file\n");
-    Write(folder + "/a.OPT", "the other folder's target\n");
+    WriteBytes(folder + "/" + temporary_name, "the other folder's file\n");
+    WriteBytes(folder + "/a.OPT", "the other folder's target\n");
     return error;
   };
   EXPECT_EQ(ReplaceWithTemporary(temporary.path, target, &detail, swapping),
             ReplaceResult::kReplaced)
       << detail;
-  EXPECT_EQ(Read(folder + "/" + temporary_name), "the other folder's file\n");
-  EXPECT_EQ(Read(folder + "/a.OPT"), "the other folder's target\n");
+  EXPECT_EQ(ReadBytes(folder + "/" + temporary_name), "the other folder's file\n");
+  EXPECT_EQ(ReadBytes(folder + "/a.OPT"), "the other folder's target\n");
   EXPECT_EQ(FolderEntries(folder).size(), 2u);
-  EXPECT_EQ(Read(moved + "/a.OPT"), kNewBytes);
+  EXPECT_EQ(ReadBytes(moved + "/a.OPT"), kNewBytes);
   EXPECT_EQ(FolderEntries(moved).size(), 1u);  // the old file removed where it was
   EXPECT_EQ(RegisteredTemporaries(), 0);
 }
@@ -498,18 +488,18 @@ TEST(ReplaceWithTemporarySwap, AFolderSwappedInAtTheExchangeLosesNothing) {
 TEST(ReplaceWithTemporarySwap, AnotherFileUnderTheTemporarysNameIsNeverPutInPlace) {
   testing::TempFolder folder("velt-swap-");
   const std::string target = folder / "a.OPT";
-  Write(target, kOldBytes);
+  WriteBytes(target, kOldBytes);
   TemporaryFile temporary;
   std::string detail;
   ASSERT_TRUE(CreateTemporaryBeside(target, &temporary, &detail)) << detail;
   close(temporary.descriptor);
   fs::remove(temporary.path);
-  Write(temporary.path, "someone else's file\n");
+  WriteBytes(temporary.path, "someone else's file\n");
   EXPECT_EQ(ReplaceWithTemporary(temporary.path, target, &detail), ReplaceResult::kNotReplaced);
   EXPECT_NE(detail.find("is not the file that was written any more"), std::string::npos) << detail;
   RemoveTemporary(temporary.path);
-  EXPECT_EQ(Read(target), kOldBytes);
-  EXPECT_EQ(Read(temporary.path), "someone else's file\n");
+  EXPECT_EQ(ReadBytes(target), kOldBytes);
+  EXPECT_EQ(ReadBytes(temporary.path), "someone else's file\n");
   EXPECT_EQ(RegisteredTemporaries(), 0);
 }
 
@@ -525,9 +515,9 @@ TEST(ReplaceWithTemporarySwap, AnAbandonedTemporaryIsRemovedInItsOwnFolderOnly) 
   const std::string name = fs::path(temporary.path).filename();
   fs::rename(folder, root / "moved");
   fs::create_directory(folder);
-  Write(folder + "/" + name, "not the temporary\n");
+  WriteBytes(folder + "/" + name, "not the temporary\n");
   RemoveTemporary(temporary.path);
-  EXPECT_EQ(Read(folder + "/" + name), "not the temporary\n");
+  EXPECT_EQ(ReadBytes(folder + "/" + name), "not the temporary\n");
   EXPECT_TRUE(fs::is_empty(root / "moved"));
   EXPECT_EQ(RegisteredTemporaries(), 0);
 }
@@ -604,10 +594,10 @@ TEST_F(TemporaryTest, WhatAKilledRunLeftIsRemovedByTheNextOnlyWhereItIsItsOwn) {
   // Beside it, files that look alike and are not that run's temporary of a.OPT.
   const std::string other_target = LeftBehind(folder_ / "b.OPT");
   const std::string unmarked = folder_ / "a.OPT.tmp-Unmark";
-  Write(unmarked, "the user's\n");
+  WriteBytes(unmarked, "the user's\n");
   const std::string copied = folder_ / "a.OPT.tmp-Copied";  // a copy, mark and all
   {
-    Write(copied, "");
+    WriteBytes(copied, "");
     char mark[512];
     const ssize_t length = getxattr(left.c_str(), "user.velt.temporary", mark, sizeof mark);
     ASSERT_GT(length, 0);
@@ -633,7 +623,7 @@ TEST_F(TemporaryTest, WhatAKilledRunLeftIsRemovedByTheNextOnlyWhereItIsItsOwn) {
        {other_target, unmarked, copied, linked, folder_named, live.path, folder_ / "second-name"}) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(kept))) << kept;
   }
-  EXPECT_EQ(Read(unmarked), "the user's\n");
+  EXPECT_EQ(ReadBytes(unmarked), "the user's\n");
   RemoveTemporary(live.path);
   RemoveTemporary(next.path);
 
@@ -700,7 +690,7 @@ TEST_F(TemporaryTest, AShortNamedLeftoverIsRemovedForItsOwnTargetOnly) {
 TEST_F(TemporaryTest, AReplacementKeepsTheOldFilesOwnerAndGroup) {
   if (!testing::RunningAsRoot()) GTEST_SKIP() << "only root gives a file away";
   const std::string target = folder_ / "a.OPT";
-  Write(target, kOldBytes);
+  WriteBytes(target, kOldBytes);
   struct Owner {
     uid_t user;
     gid_t group;

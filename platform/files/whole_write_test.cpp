@@ -9,25 +9,19 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/forked_child.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/writer_checks.h"
 
 namespace velt {
 namespace {
 
 using testing::ChildPipes;
 using testing::ForkedChild;
-
-std::string Read(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 // `size` bytes that differ from their neighbours, so a byte out of place shows.
 std::string Counting(size_t size) {
@@ -44,7 +38,7 @@ TEST(WriteWhole, EveryByteGoesOutInOrder) {
   const std::string bytes = Counting(300000);
   EXPECT_EQ(WriteWhole(descriptor, bytes.data(), bytes.size()), 0);
   close(descriptor);
-  EXPECT_EQ(Read(path), bytes);
+  EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 TEST(WriteWhole, NoBytesAskNothingOfTheDescriptor) {
@@ -55,12 +49,12 @@ TEST(WriteWhole, NoBytesAskNothingOfTheDescriptor) {
 TEST(WriteWhole, AFailedWriteGivesItsErrnoAndWritesNothing) {
   testing::TempFolder folder("velt-whole-");
   const std::string path = folder / "read-only";
-  std::ofstream(path, std::ios::binary) << "old";
+  WriteBytes(path, "old");
   const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(descriptor, 0);
   EXPECT_EQ(WriteWhole(descriptor, "new", 3), EBADF);
   close(descriptor);
-  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(ReadBytes(path), "old");
 }
 
 TEST(WriteWhole, AShortWriteAtTheFileSizeLimitEndsInEfbig) {
@@ -83,7 +77,7 @@ TEST(WriteWhole, AShortWriteAtTheFileSizeLimitEndsInEfbig) {
   EXPECT_EQ(child.ReadLine(), "EFBIG");
   const int status = child.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(Read(path), bytes.substr(0, 1000));
+  EXPECT_EQ(ReadBytes(path), bytes.substr(0, 1000));
 }
 
 }  // namespace

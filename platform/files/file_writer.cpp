@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/files/temporary_swap.h"
+#include "platform/files/whole_write.h"
 #include "platform/files/write_target.h"
 
 namespace velt {
@@ -43,21 +44,8 @@ bool FileWriter::Write(const char* data, size_t size) {
     failure_errno_ = EBADF;
     return false;
   }
-  while (size > 0) {
-    const ssize_t wrote = write(descriptor_, data, size);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      failure_errno_ = errno;
-      return false;
-    }
-    if (wrote == 0) {  // no progress and no reason: take it as a full disk
-      failure_errno_ = ENOSPC;
-      return false;
-    }
-    data += wrote;
-    size -= static_cast<size_t>(wrote);
-  }
-  return true;
+  failure_errno_ = WriteWhole(descriptor_, data, size);
+  return failure_errno_ == 0;
 }
 
 bool FileWriter::Commit(std::string* detail) {

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/files/temporary_cleanup.h"
+#include "platform/files/whole_write.h"
 
 namespace velt {
 
@@ -419,24 +419,6 @@ void RemoveLeftoverFolders(int parent, const std::string& target_name, const Fol
   }
 }
 
-// Six letters or digits, different at each call.
-std::string RandomSuffix() {
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char bytes[6] = {};
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-    static unsigned long state = 0;
-    state = state * 6364136223846793005ul + static_cast<unsigned long>(getpid()) + 1;
-    for (unsigned char& byte : bytes) {
-      state = state * 6364136223846793005ul + 1442695040888963407ul;
-      byte = static_cast<unsigned char>(state >> 56);
-    }
-  }
-  std::string suffix;
-  for (unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
-  return suffix;
-}
-
 }  // namespace
 
 bool TidyFolderPath(const std::string& path, std::string* tidy, std::string* detail) {
@@ -474,23 +456,8 @@ bool FolderFile::Write(std::string_view bytes) {
     failure_errno_ = EBADF;
     return false;
   }
-  const char* data = bytes.data();
-  size_t size = bytes.size();
-  while (size > 0) {
-    const ssize_t wrote = write(descriptor_, data, size);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      failure_errno_ = errno;
-      return false;
-    }
-    if (wrote == 0) {
-      failure_errno_ = ENOSPC;
-      return false;
-    }
-    data += wrote;
-    size -= static_cast<size_t>(wrote);
-  }
-  return true;
+  failure_errno_ = WriteWhole(descriptor_, bytes.data(), bytes.size());
+  return failure_errno_ == 0;
 }
 
 bool FolderFile::Close() {

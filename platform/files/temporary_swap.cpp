@@ -49,27 +49,6 @@ std::string ErrnoText(const char* what, const std::string& path, int error) {
   return std::string(what) + " " + path + ": " + std::strerror(error);
 }
 
-// Six letters or digits, different at each call.
-std::string RandomSuffix() {
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char bytes[kSuffixLength];
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-    // No entropy yet (early at boot): the clock, the process and a running state, stirred.
-    static unsigned long state = 0;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    state += static_cast<unsigned long>(now.tv_nsec) + static_cast<unsigned long>(getpid());
-    for (unsigned char& byte : bytes) {
-      state = state * 6364136223846793005ul + 1442695040888963407ul;
-      byte = static_cast<unsigned char>(state >> 56);
-    }
-  }
-  std::string suffix;
-  for (unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
-  return suffix;
-}
-
 bool FileSystemRefuses(int error) {
   return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
 }
@@ -232,6 +211,26 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[kSuffixLength];
+  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    // No entropy yet (early at boot): the clock, the process and a running state, stirred.
+    static unsigned long state = 0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    state += static_cast<unsigned long>(now.tv_nsec) + static_cast<unsigned long>(getpid());
+    for (unsigned char& byte : bytes) {
+      state = state * 6364136223846793005ul + 1442695040888963407ul;
+      byte = static_cast<unsigned char>(state >> 56);
+    }
+  }
+  std::string suffix;
+  for (unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
+  return suffix;
 }
 
 std::string TemporaryNameFor(const std::string& target_name, const std::string& suffix,

@@ -26,6 +26,8 @@ struct TemporaryFile {
   unsigned mode = 0;
 };
 
+// Six letters or digits, different at each call: the random part of a temporary's name.
+std::string RandomSuffix();
 // The name of a temporary beside the target named `target_name` (in its folder), for the
 // random `suffix`: "TARGET.tmp-XXXXXX", or ".velt-XXXXXX" where that would be longer than a
 // name may be (`name_max` bytes).

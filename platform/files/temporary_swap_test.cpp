@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -545,6 +546,16 @@ TEST(TemporaryNameFor, TheLongFormWhereItFitsTheShortOneBeyond) {
     EXPECT_LE(name.size(), 255u);
     EXPECT_TRUE(HasTemporaryShape(name, target));
   }
+}
+
+TEST(RandomSuffix, SixLettersOrDigitsThatChange) {
+  std::set<std::string> seen;
+  for (int call = 0; call < 20; ++call) {
+    const std::string suffix = RandomSuffix();
+    EXPECT_TRUE(HasTemporaryShape(".velt-" + suffix, "a.OPT")) << suffix;
+    seen.insert(suffix);
+  }
+  EXPECT_GT(seen.size(), 1u);  // twenty equal draws of 62^6 do not happen
 }
 
 TEST(HasTemporaryShape, SixLettersOrDigitsAfterEitherForm) {

@@ -26,7 +26,7 @@ constexpr size_t kPercentField1 = 18;
 constexpr size_t kChangeField1 = 42;
 constexpr size_t kLastField = 72;
 
-ForecastRecord Record(std::string text) {
+ForecastRecord Record(const std::string& text) {
   ForecastRecord record{};
   EXPECT_TRUE(RecordFromText(text, &record)) << text;
   return record;

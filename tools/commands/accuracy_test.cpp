@@ -74,7 +74,7 @@ constexpr char kJudgedRows[] =
     "RISE,930319,1-3,48,10,5.0000,53.0000,930326,52,4,yes,no\r\n";
 
 // One line of a figures table: the label in 24 columns, each horizon's cell in 15.
-std::string Line(std::string label, const char* a, const char* b, const char* c) {
+std::string Line(const std::string& label, const char* a, const char* b, const char* c) {
   std::string line = label + std::string(24 - label.size(), ' ');
   for (std::string cell : {a, b, c}) line += std::string(15 - cell.size(), ' ') + cell;
   return line + "\n";

@@ -237,6 +237,7 @@ TEST_F(WebCommandTest, HostileTickersGetPlainDistinctNamesAndEscapedTexts) {
       std::string("\0\0", 2),
   };
   std::vector<std::string> records;
+  records.reserve(tickers.size());
   for (const std::string& ticker : tickers) records.push_back(RecordOf(ticker));
   std::sort(records.begin(), records.end());
   const std::string hostile = folder_ / "hostile.OPT";
@@ -565,6 +566,7 @@ class WebPreviousTest : public ::testing::Test {
   }
   void Load(const std::vector<testing::HandRecord>& records, const std::string& data) {
     std::vector<std::string> texts;
+    texts.reserve(records.size());
     for (const testing::HandRecord& record : records) texts.push_back(HandRecordText(record));
     std::sort(texts.begin(), texts.end());
     WriteIssue(data, texts);
@@ -688,7 +690,7 @@ TEST_F(WebCommandTest, AFailedWriteLeavesTheOldSite) {
   velt::testing::ForkedChild child;
   ASSERT_TRUE(child.Start([&](const velt::testing::ChildPipes& pipes) {
     TreatFileSizeLimitAsWriteError();
-    const rlimit limit{12 * 1024, 12 * 1024};
+    const rlimit limit{rlim_t{12} * 1024, rlim_t{12} * 1024};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     const ToolRun run = Tool({"web", bigger, site_});
     pipes.Say(run.err);

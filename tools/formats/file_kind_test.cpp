@@ -36,7 +36,7 @@ TEST(NotADataFileText, NamesWhatTheStartLooksLike) {
       {"ticker;date\n", "a CSV"},
       {"ABC\t930326\n", "a CSV"},
       {"PK\x03\x04zip", "spreadsheet file"},
-      {"\xFF\xFEt\0i\0", "UTF-16"},
+      {std::string("\xFF\xFEt\0i\0", 6), "UTF-16"},
       {"hello world\n", "is not a data file (made by forecast-data load or import-csv)"},
       {std::string("SQLite format 3", 15), "is not a data file ("},  // the header cut short
   };

@@ -11,8 +11,9 @@ namespace {
 bool Inside(int column, int row) {
   return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
 }
+// The cell's place in the grid, row by row; only for a position inside it.
 size_t Index(int column, int row) {
-  return static_cast<size_t>((row - 1) * kScreenColumns + (column - 1));
+  return static_cast<size_t>(row - 1) * size_t{kScreenColumns} + static_cast<size_t>(column - 1);
 }
 }  // namespace
 
@@ -30,7 +31,7 @@ void TextScreen::Put(int column, int row, uint8_t code) {
 
 void TextScreen::PutRun(int column, int row, std::string_view codes) {
   if (!Inside(column, row) || codes.empty()) return;
-  const size_t room = static_cast<size_t>(kScreenColumns - column + 1);
+  const size_t room = size_t{kScreenColumns} + 1 - static_cast<size_t>(column);
   std::copy_n(codes.data(), std::min(room, codes.size()),
               cells_.begin() + static_cast<long>(Index(column, row)));
   ++version_;

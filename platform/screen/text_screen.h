@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace velt {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
+// How many cells the grid holds.
+inline constexpr size_t kScreenCells = size_t{kScreenColumns} * size_t{kScreenRows};
 
 class TextScreen {
  public:
@@ -42,7 +45,7 @@ class TextScreen {
   uint64_t Version() const { return version_; }
 
  private:
-  std::array<char, kScreenColumns * kScreenRows> cells_;
+  std::array<char, kScreenCells> cells_;
   int cursor_column_ = 1;
   int cursor_row_ = 1;
   uint64_t version_ = 0;

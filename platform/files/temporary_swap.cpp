@@ -137,9 +137,11 @@ ReplaceResult Synced(int folder, const std::string& temporary, const std::string
   return ReplaceResult::kReplacedWithError;
 }
 
-std::string Became(const std::string& target, EntryKind kind) {
-  return target + " became " + KindName(kind) + " while the new file was written; it is left " +
-         "as it stands";
+// What a replacement says when `what` ("a FIFO", "another file") stands at the target in
+// place of what was to be replaced.
+std::string Became(const std::string& target, std::string_view what) {
+  return target + " became " + std::string(what) +
+         " while the new file was written; it is left as it stands";
 }
 
 // The names and the folder of one replacement.
@@ -154,7 +156,7 @@ ReplaceResult CheckAndRename(const Step& step, const std::string& temporary,
                              const std::string& target, std::string* detail) {
   const EntryKind kind = LookAt(step.folder, step.target_name).kind;
   if (kind != EntryKind::kNothing && kind != EntryKind::kRegularFile) {
-    *detail = Became(target, kind);
+    *detail = Became(target, KindName(kind));
     return ReplaceResult::kNotReplaced;
   }
   if (renameat(step.folder, step.temporary_name.c_str(), step.folder, step.target_name.c_str()) !=
@@ -184,8 +186,7 @@ ReplaceResult SettleExchange(const Step& step, const Look& looked, const std::st
   // Not the regular file that was to be replaced: it goes back where it stood.
   const std::string what =
       old.kind == EntryKind::kRegularFile ? std::string("another file") : KindName(old.kind);
-  const std::string became =
-      target + " became " + what + " while the new file was written; it is left as it stands";
+  const std::string became = Became(target, what);
   if (atomic_rename(step.folder, step.temporary_name, step.target_name, RenameMode::kExchange) ==
       0) {
     *detail = became;

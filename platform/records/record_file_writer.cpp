@@ -90,7 +90,10 @@ RecordFileResult RecordFileWriter::Begin(const std::string& path, const RecordFi
     Abandon();
     return result;
   };
-  const std::string held_name = "/proc/self/fd/" + std::to_string(descriptor_);
+  // Where /proc is not mounted (a bare chroot) SQLite is given the temporary's own name; the
+  // finish still goes through the descriptor, and the commit puts no other file in place.
+  std::string held_name = "/proc/self/fd/" + std::to_string(descriptor_);
+  if (access(held_name.c_str(), F_OK) != 0) held_name = PlainName(temporary_);
   const int opened = sqlite3_open_v2(held_name.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (opened != SQLITE_OK) {
     SetDetail(detail, SqliteDetail(db_, "cannot open " + temporary_));

@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -270,6 +272,40 @@ TEST_F(RecordFileWriterTest, AFileNamedAsTheTemporarysJournalStays) {
   EXPECT_EQ(ReadBytes(target_), old_bytes_);
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);
   EXPECT_EQ(RegisteredTemporaries(), 0);
+}
+
+// Without /proc (a chroot that does not mount it) the descriptor has no name to give SQLite:
+// the temporary is opened by its own, and the file is written all the same. /proc is hidden
+// under an empty file system in a mount namespace of the child's own (as root only; skipped
+// where that cannot be made).
+TEST_F(RecordFileWriterTest, AFileIsWrittenWhereNoProcIsMounted) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  ForkedChild child;
+  ASSERT_TRUE(child.Start([&](const ChildPipes& pipes) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/proc", "tmpfs", 0, "size=4096") != 0) {
+      pipes.Say("no namespace\n");
+      return 0;
+    }
+    if (access("/proc/self/fd", F_OK) == 0) return 2;
+    RecordFileWriter writer;
+    std::string detail;
+    RecordFileResult result = writer.Begin(target_, kLayout, &detail);
+    for (int index = 0; index < 4 && result == RecordFileResult::kOk; ++index) {
+      result = writer.Add(Record(index), &detail);
+    }
+    if (result == RecordFileResult::kOk) result = writer.Commit(&detail);
+    pipes.Say(std::string(RecordFileResultText(result)) + ": " + detail + "\n");
+    return 0;
+  }));
+  const std::string said = child.ReadLine();
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << said;
+  if (said == "no namespace") GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(said, std::string(RecordFileResultText(RecordFileResult::kOk)) + ": ");
+  EXPECT_EQ(RecordsIn(target_), 4);
+  EXPECT_EQ(FolderEntries(folder_.Path()).size(), 1u);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ std::string Golden(const std::string& name) {
   const char* source = std::getenv("VELT_SOURCE_DIR");
   const fs::path root =
       source != nullptr ? fs::path(source) / "tests" : fs::path(__FILE__).parent_path();
-  const std::string text = ReadAll(root / "golden" / (name + ".txt"));
+  std::string text = ReadAll(root / "golden" / (name + ".txt"));
   EXPECT_FALSE(text.empty()) << "no golden screen " << name;
   return text;
 }
@@ -165,7 +165,7 @@ std::string NothingShownPicture(const std::string& before, const std::string& ty
 
 // The farewell screen, followed by the close's error lines when `close_status` is not 0.
 std::string QuitPicture(int close_status) {
-  const std::string farewell = Golden("farewell");
+  std::string farewell = Golden("farewell");
   if (close_status == 0) return farewell;
   std::vector<std::string> lines = Lines(farewell);
   if (lines.size() != static_cast<size_t>(kScreenRows)) return {};
@@ -180,12 +180,12 @@ class DataFileFaults : public ::testing::Test {
  protected:
   // A fresh folder for one case, holding what `make` put there.
   fs::path CaseFolder(const std::string& name) {
-    const fs::path folder = root_.Path() / name;
+    fs::path folder = root_.Path() / name;
     fs::create_directory(folder);
     return folder;
   }
   fs::path Scratch() {
-    const fs::path scratch = root_.Path() / "scratch";
+    fs::path scratch = root_.Path() / "scratch";
     fs::create_directories(scratch);
     return scratch;
   }
@@ -411,6 +411,7 @@ TEST_F(DataFileFaults, AFileOverwrittenInPlaceNeverGivesAWrongTickersReport) {
     });
     const std::vector<std::string> tickers = {"ABC", "B01000", "B01999", "B00000"};
     std::vector<std::string> lines;
+    lines.reserve(tickers.size());
     for (const std::string& ticker : tickers) lines.push_back(ticker + "\r");
     lines.push_back("!\r");
     EXPECT_EQ(run.Run(lines), 0);

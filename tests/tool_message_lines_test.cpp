@@ -117,7 +117,7 @@ class MessageLinesTest : public ::testing::Test {
     ticker.resize(kTickerLength, ' ');
     hostile.replace(0, 12, ticker + "930319");
     hostile.replace(18, 4, "XX12");
-    const std::string path = folder_ / name;
+    std::string path = folder_ / name;
     const std::string_view records[] = {hostile, kSampleAbcRecord};
     std::string error;
     EXPECT_EQ(CreateRecordFile(path, kForecastFileLayout, records, &error), RecordFileResult::kOk)

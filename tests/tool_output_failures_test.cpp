@@ -230,7 +230,7 @@ TEST_F(OutputFailureTest, AFullDiskIsNamedWithTheSystemsReason) {
     SCOPED_TRACE(args[0]);
     velt::testing::ForkedChild child;
     ASSERT_TRUE(child.Start([&](const velt::testing::ChildPipes& pipes) {
-      if (!MountSmallFileSystem(full, 32 * 1024)) {
+      if (!MountSmallFileSystem(full, size_t{32} * 1024)) {
         pipes.Say("no file system of its own");
         return 0;
       }

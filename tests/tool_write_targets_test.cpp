@@ -143,13 +143,13 @@ TEST_F(WriteTargetTest, TheInputItselfIsNeverTheTarget) {
        }},
       {"hard link",
        [&](const std::string& input) {
-         const std::string link = folder_ / "hard";
+         std::string link = folder_ / "hard";
          fs::create_hard_link(input, link);
          return link;
        }},
       {"symlink",
        [&](const std::string& input) {
-         const std::string link = folder_ / "soft";
+         std::string link = folder_ / "soft";
          fs::create_symlink(fs::path(input).filename(), link);
          return link;
        }},

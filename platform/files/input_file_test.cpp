@@ -39,7 +39,7 @@ std::string IdentityInChild(const std::string& path, const std::string& compared
       })) {
     return "no child";
   }
-  const std::string said = child.ReadLine();
+  std::string said = child.ReadLine();
   child.Wait();
   return said;
 }

@@ -76,7 +76,7 @@ class PosixProcessHostTest : public ::testing::Test {
 
   // Writes `text` as file `name` of the folder, runnable unless `runnable` is false.
   fs::path Write(const std::string& name, const std::string& text, bool runnable = true) {
-    const fs::path path = folder_ / name;
+    fs::path path = folder_ / name;
     std::ofstream(path, std::ios::binary) << text;
     fs::permissions(path, runnable ? fs::perms::owner_all : fs::perms::owner_read);
     return path;

@@ -71,7 +71,7 @@ class RecordEngineTest : public ::testing::Test {
   }
 
   fs::path MakeFile(const std::string& name, const std::vector<std::string>& records) {
-    const fs::path path = folder_ / name;
+    fs::path path = folder_ / name;
     std::vector<std::string_view> views(records.begin(), records.end());
     std::string detail;
     EXPECT_EQ(CreateRecordFile(path, kLayout, views, &detail), RecordFileResult::kOk) << detail;

@@ -65,11 +65,11 @@ TEST(ReadHeader, ReadsTheLogModeAndThePromisedSize) {
     int64_t expected_size;
   };
   const Case cases[] = {
-      {"rollback journal, count good", {}, false, 3 * 4096},
-      {"write version 2", {.write_version = 2}, true, 3 * 4096},
-      {"read version 2", {.read_version = 2}, true, 3 * 4096},
-      {"page size field 1 is 65536", {.page_size = 1}, false, 3 * 65536},
-      {"page size 65535 taken as written", {.page_size = 65535}, false, 3 * 65535},
+      {"rollback journal, count good", {}, false, int64_t{3} * 4096},
+      {"write version 2", {.write_version = 2}, true, int64_t{3} * 4096},
+      {"read version 2", {.read_version = 2}, true, int64_t{3} * 4096},
+      {"page size field 1 is 65536", {.page_size = 1}, false, int64_t{3} * 65536},
+      {"page size 65535 taken as written", {.page_size = 65535}, false, int64_t{3} * 65535},
       {"change counter one above its copy", {.change_counter = 8}, false, 0},
       {"change counter one below its copy", {.change_counter = 6}, false, 0},
       {"no page count", {.pages = 0}, false, 0},

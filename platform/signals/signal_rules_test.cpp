@@ -345,6 +345,7 @@ TEST(ChildRunSignals, PutsTheChildSignalsActionOfBeforeBack) {
     SetAction(SIGCHLD, before);
     const Action kept = ActionOf(SIGCHLD);
     std::vector<Action> others_before;
+    others_before.reserve(others.size());
     for (int number : others) others_before.push_back(ActionOf(number));
     const auto expect_others_untouched = [&] {
       for (size_t i = 0; i < others.size(); ++i) {

@@ -89,7 +89,7 @@ void SimulatedMemoryHost::GiveHeapBlock(uint32_t address, uint32_t size) {
   std::array<uint8_t, 16> record{};
   for (int i = 0; i < 4; ++i) {
     record[static_cast<size_t>(i)] = static_cast<uint8_t>(address >> (8 * i));
-    record[static_cast<size_t>(4 + i)] = static_cast<uint8_t>((address + size) >> (8 * i));
+    record[4 + static_cast<size_t>(i)] = static_cast<uint8_t>((address + size) >> (8 * i));
   }
   table_start_ -= 16;
   Write(table_start_, 16, record.data());

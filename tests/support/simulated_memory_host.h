@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/loader/process_host.h"
@@ -47,7 +48,9 @@ class SimulatedMemoryHost : public ProcessHost {
   void RefuseTake(bool refuse) { refuse_take_ = refuse; }
   void SetLoadResult(uint16_t code) { load_result_ = code; }
   // Called during every LoadAndExecute, as the program that runs: it may write anywhere.
-  void SetOnLoad(std::function<void(SimulatedMemoryHost&)> on_load) { on_load_ = on_load; }
+  void SetOnLoad(std::function<void(SimulatedMemoryHost&)> on_load) {
+    on_load_ = std::move(on_load);
+  }
   // The environment block, kept in a buffer of exactly its size.
   void SetEnvironment(std::string_view block) { environment_.assign(block.begin(), block.end()); }
 
